@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-
-#include <sys/types.h>
 
 #include "Elements.h"
 #include "TextFields.h"
+
+bool MadeOf(const Formula& formula, const std::vector<std::string>* elements)
+{
+    if (elements == nullptr)
+        return true;
+    for (const FormulaTerm& term : formula) {
+        if (std::find(elements->begin(), elements->end(), term.element) == elements->end())
+            return false;
+    }
+    return true;
+}
 
 bool Species::IsIon() const
 {
@@ -19,32 +27,22 @@ namespace {
 
 // The exponents of T that the format allows; other fits are refused.
 constexpr double kExponents[7] = {-2.0, -1.0, 0.0, 1.0, 2.0, 3.0, 4.0};
+// The exponents as the data files write them, read without parsing them.
+constexpr std::string_view kExponentColumns = " -2.0 -1.0  0.0  1.0  2.0  3.0  4.0";
 
-// Lines of a text or of an open file, one at a time, counted from 1.  A
-// line is valid until the next one is taken.
-class LineSource {
-public:
-    virtual ~LineSource() = default;
-    virtual std::optional<std::string_view> Next() = 0;
-    int Number() const { return m_number; }
+// The first blank-separated word of a text.
+std::string_view FirstWord(std::string_view text)
+{
+    text = TrimBlanks(text);
+    return text.substr(0, text.find_first_of(" \t"));
+}
 
-protected:
-    static std::string_view WithoutEnd(std::string_view line)
-    {
-        if (!line.empty() && line.back() == '\n')
-            line.remove_suffix(1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        return line;
-    }
-    int m_number = 0;
-};
-
-class TextLines : public LineSource {
+// Lines of a text, one at a time, counted from 1; each a view into the text.
+class TextLines {
 public:
     explicit TextLines(std::string_view text) : m_rest(text) {}
 
-    std::optional<std::string_view> Next() override
+    std::optional<std::string_view> Next()
     {
         if (m_rest.empty())
             return std::nullopt;
@@ -55,33 +53,19 @@ public:
         return WithoutEnd(line);
     }
 
+    int Number() const { return m_number; }
+
 private:
-    std::string_view m_rest;
-};
-
-class FileLines : public LineSource {
-public:
-    explicit FileLines(std::FILE* file) : m_file(file) {}
-    ~FileLines() override { std::free(m_line); }
-    FileLines(const FileLines&) = delete;
-    FileLines& operator=(const FileLines&) = delete;
-
-    // getline counts the bytes it read: a NUL byte in a damaged file stays
-    // part of its line (and is refused there) instead of ending the text of
-    // the line, as it would for fgets.
-    std::optional<std::string_view> Next() override
+    static std::string_view WithoutEnd(std::string_view line)
     {
-        const ssize_t length = ::getline(&m_line, &m_capacity, m_file);
-        if (length <= 0)
-            return std::nullopt;
-        ++m_number;
-        return WithoutEnd(std::string_view(m_line, static_cast<std::size_t>(length)));
+        if (!line.empty() && line.back() == '\n')
+            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return line;
     }
-
-private:
-    std::FILE* m_file;
-    char* m_line = nullptr;
-    std::size_t m_capacity = 0;
+    std::string_view m_rest;
+    int m_number = 0;
 };
 
 bool IsEndLine(std::string_view line)
@@ -94,20 +78,9 @@ bool IsSkipped(std::string_view line)
     return line.starts_with("!") || TrimBlanks(line).empty();
 }
 
-bool Allowed(const Formula& formula, const std::vector<std::string>* elements)
-{
-    if (elements == nullptr)
-        return true;
-    for (const FormulaTerm& term : formula) {
-        if (std::find(elements->begin(), elements->end(), term.element) == elements->end())
-            return false;
-    }
-    return true;
-}
-
 class RecordReader {
 public:
-    RecordReader(LineSource& lines, const std::vector<std::string>* elements)
+    RecordReader(TextLines& lines, const std::vector<std::string>* elements)
         : m_lines(lines), m_elements(elements) {}
 
     std::optional<DataProblem> problem;
@@ -125,7 +98,7 @@ public:
         while (line && !IsEndLine(*line)) {
             Species one;
             bool keep = false;
-            if (!Read(std::string(*line), one, keep))
+            if (!Read(*line, one, keep))
                 return {};
             if (keep && !one.intervals.empty())
                 species.push_back(std::move(one));
@@ -144,12 +117,11 @@ private:
         return line;
     }
 
-    bool Read(const std::string& nameLine, Species& species, bool& keep)
+    bool Read(std::string_view nameLine, Species& species, bool& keep)
     {
-        const std::vector<std::string_view> words = SplitWords(Columns(nameLine, 0, 24));
-        if (words.empty())
+        const std::string_view name = FirstWord(Columns(nameLine, 0, 24));
+        if (name.empty())
             return Fail("expected a species name");
-        species.name = std::string(words[0]);
         const std::optional<std::string_view> head = Take();
         if (!head)
             return false;
@@ -164,10 +136,13 @@ private:
         if (!molarMass || !(*molarMass > 0.0))
             return Fail("expected the molecular weight in columns 53-65");
         species.molarMass = *molarMass;
-        keep = Allowed(species.formula, m_elements);
+        keep = MadeOf(species.formula, m_elements);
+        if (keep)
+            species.name = std::string(name);
         const int count = static_cast<int>(*intervals);
         if (count == 0)
             return Take().has_value();
+        species.intervals.reserve(static_cast<std::size_t>(count));
         for (int k = 0; k < count; ++k) {
             ThermoInterval interval;
             if (!ReadInterval(interval, keep))
@@ -238,19 +213,29 @@ private:
         const std::optional<double> high = ParseWholeReal(Columns(range, 11, 11));
         if (!low || !high || !(*low > 0.0) || !(*high > *low))
             return Fail("expected a temperature range in columns 1-22");
+        if (Columns(range, 23, 35) == kExponentColumns)
+            return SetRange(*low, *high, interval);
         for (std::size_t k = 0; k < 7; ++k) {
             const std::optional<double> exponent = ParseWholeReal(Columns(range, 23 + 5 * k, 5));
             if (!exponent || *exponent != kExponents[k])
                 return Fail("expected the exponents -2 -1 0 1 2 3 4 in columns 24-58");
         }
-        interval.low = *low;
-        interval.high = *high;
+        return SetRange(*low, *high, interval);
+    }
+
+    static bool SetRange(double low, double high, ThermoInterval& interval)
+    {
+        interval.low = low;
+        interval.high = high;
         return true;
     }
 
     bool ReadCoefficient(std::string_view line, std::size_t column, double& value)
     {
-        const std::optional<double> number = ParseWholeReal(Columns(line, column, 16));
+        const std::string_view field = Columns(line, column, 16);
+        std::optional<double> number = ParseFixedReal(field);
+        if (!number)
+            number = ParseWholeReal(field);
         if (!number)
             return Fail("expected a coefficient in columns " + std::to_string(column + 1) + "-" +
                         std::to_string(column + 16));
@@ -258,11 +243,11 @@ private:
         return true;
     }
 
-    LineSource& m_lines;
+    TextLines& m_lines;
     const std::vector<std::string>* m_elements;
 };
 
-ThermoReading ReadFrom(LineSource& lines, const std::vector<std::string>* elements)
+ThermoReading ReadFrom(TextLines& lines, const std::vector<std::string>* elements)
 {
     ThermoReading reading;
     RecordReader reader(lines, elements);
@@ -283,28 +268,23 @@ ThermoReading ReadThermoData(std::string_view text, const std::vector<std::strin
 
 ThermoReading ReadThermoData(std::FILE* file, const std::vector<std::string>* elements)
 {
-    FileLines lines(file);
-    return ReadFrom(lines, elements);
+    std::string text;
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    return ReadThermoData(text, elements);
+}
+
+TemperatureTerms::TemperatureTerms(double temperature)
+    : t(temperature), lnT(std::log(temperature)), inverse(1.0 / temperature), t2(temperature * temperature),
+      t3(t2 * temperature), t4(t3 * temperature), inverse2(inverse * inverse)
+{
 }
 
 SpeciesProperties PropertiesAt(const Species& species, double t)
 {
-    const ThermoInterval* fit = &species.intervals.front();
-    for (const ThermoInterval& interval : species.intervals) {
-        fit = &interval;
-        if (t <= interval.high)
-            break;
-    }
-    const double* a = fit->a;
-    const double lnT = std::log(t);
-    const double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
-    SpeciesProperties p;
-    p.cp = a[0] / t2 + a[1] / t + a[2] + a[3] * t + a[4] * t2 + a[5] * t3 + a[6] * t4;
-    p.h = -a[0] / t2 + a[1] * lnT / t + a[2] + a[3] * t / 2 + a[4] * t2 / 3 + a[5] * t3 / 4 +
-          a[6] * t4 / 5 + fit->b[0] / t;
-    p.s = -a[0] / (2 * t2) - a[1] / t + a[2] * lnT + a[3] * t + a[4] * t2 / 2 + a[5] * t3 / 3 +
-          a[6] * t4 / 4 + fit->b[1];
-    return p;
+    return PropertiesAt(species, TemperatureTerms(t));
 }
 
 bool Covers(const Species& species, double t)

@@ -37,6 +37,9 @@ struct ThermoReading {
     bool ok() const { return !problem.has_value(); }
 };
 
+// Whether a formula holds only the listed elements (any, without a list).
+bool MadeOf(const Formula& formula, const std::vector<std::string>* elements);
+
 // Reads species records in NASA Glenn's 9-coefficient format: comment lines
 // starting with "!", an optional "thermo" line followed by its line of default
 // temperatures, then the records up to "END PRODUCTS", "END REACTANTS" or the
@@ -56,6 +59,37 @@ struct SpeciesProperties {
     double s = 0.0;
 };
 SpeciesProperties PropertiesAt(const Species& species, double temperature);
+
+// The powers and logarithm of one temperature, for the properties of many
+// species at it: the logarithm would otherwise be taken once per species.
+struct TemperatureTerms {
+    explicit TemperatureTerms(double temperature);
+    double t, lnT, inverse, t2, t3, t4, inverse2;
+};
+
+// Inline: the solver evaluates every species at every iteration.  The
+// reciprocals are multiplied rather than divided by; the results differ from
+// dividing in the last bit only.
+inline SpeciesProperties PropertiesAt(const Species& species, const TemperatureTerms& terms)
+{
+    const double t = terms.t, lnT = terms.lnT, t2 = terms.t2, t3 = terms.t3, t4 = terms.t4;
+    const double it = terms.inverse, it2 = terms.inverse2;
+    const ThermoInterval* fit = &species.intervals.front();
+    for (const ThermoInterval& interval : species.intervals) {
+        fit = &interval;
+        if (t <= interval.high)
+            break;
+    }
+    const double* a = fit->a;
+    constexpr double kThird = 1.0 / 3.0;
+    SpeciesProperties p;
+    p.cp = a[0] * it2 + a[1] * it + a[2] + a[3] * t + a[4] * t2 + a[5] * t3 + a[6] * t4;
+    p.h = -a[0] * it2 + a[1] * lnT * it + a[2] + a[3] * t * 0.5 + a[4] * t2 * kThird + a[5] * t3 * 0.25 +
+          a[6] * t4 * 0.2 + fit->b[0] * it;
+    p.s = -a[0] * it2 * 0.5 - a[1] * it + a[2] * lnT + a[3] * t + a[4] * t2 * 0.5 + a[5] * t3 * kThird +
+          a[6] * t4 * 0.25 + fit->b[1];
+    return p;
+}
 
 // Whether the species' fits cover T.
 bool Covers(const Species& species, double temperature);

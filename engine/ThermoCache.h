@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ThermoData.h"
+
+// A compiled copy of a thermochemical data file, kept beside it as
+// "<file>.bin": its species as the reader returns them, in binary.  Reading
+// them back costs a tenth of parsing the text, which is most of a one-run
+// deck's time.  The copy is used only while the text's size, modification
+// time and hash are those it was made from; otherwise the text is parsed and
+// the copy made anew (when the directory can be written; else it is simply
+// not kept).
+//
+// Reads the species of `text`, the content of the file at `path`; with a list
+// of elements, only those made of them.  Failures are those of
+// ReadThermoData for the same text and list.
+ThermoReading ReadThermoDataCompiled(const std::string& path, std::string_view text,
+                                     const std::vector<std::string>* elements = nullptr);
+
+// The path of the compiled copy of a data file.
+std::string CompiledCopyPath(const std::string& path);
