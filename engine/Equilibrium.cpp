@@ -112,21 +112,46 @@ std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& da
 
 namespace {
 
+// The elements each gas holds, with their counts: gas j's are entries
+// start[j] to start[j + 1] - 1.  The sums over gases visit only these.
+struct GasTerms {
+    explicit GasTerms(const ChemicalSystem& s)
+    {
+        start.reserve(s.gasCount + 1);
+        element.reserve(4 * s.gasCount);
+        count.reserve(4 * s.gasCount);
+        for (std::size_t j = 0; j < s.gasCount; ++j) {
+            start.push_back(element.size());
+            for (std::size_t i = 0; i < s.ElementCount(); ++i) {
+                if (s.Atoms(j, i) != 0.0) {
+                    element.push_back(i);
+                    count.push_back(s.Atoms(j, i));
+                }
+            }
+        }
+        start.push_back(element.size());
+    }
+    std::vector<std::size_t> start;
+    std::vector<std::size_t> element;
+    std::vector<double> count;
+};
+
 // The part of the equations that the iteration and the derivatives share:
 // the coefficients of pi_i, dn_c and dln n in the element rows, of pi_i in
 // the condensed rows and in the gas-mole row.  Unknowns and rows are ordered
 // elements, condensed species, gas moles.
-void AssembleComposition(const ChemicalSystem& s, const std::vector<double>& gasMoles,
+void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const std::vector<double>& gasMoles,
                          const std::vector<std::size_t>& cond, LinearSystem& ls)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
     for (std::size_t j = 0; j < s.gasCount; ++j) {
-        for (std::size_t k = 0; k < m; ++k) {
-            const double w = s.Atoms(j, k) * gasMoles[j];
+        for (std::size_t p = terms.start[j]; p < terms.start[j + 1]; ++p) {
+            const double w = terms.count[p] * gasMoles[j];
             if (w == 0.0)
                 continue;
-            for (std::size_t i = 0; i < m; ++i)
-                ls.A(k, i) += w * s.Atoms(j, i);
+            const std::size_t k = terms.element[p];
+            for (std::size_t q = terms.start[j]; q < terms.start[j + 1]; ++q)
+                ls.A(k, terms.element[q]) += w * terms.count[q];
             ls.A(k, iN) += w;
             ls.A(iN, k) += w;
         }
@@ -143,7 +168,7 @@ class Solver {
 public:
     Solver(const ChemicalSystem& system, const Conditions& conditions, const Composition* start,
            const EngineOptions& options)
-        : m_s(system), m_c(conditions), m_o(options)
+        : m_s(system), m_c(conditions), m_o(options), m_terms(system)
     {
         const std::size_t count = system.SpeciesCount();
         m_excluded.assign(count, 0);
@@ -242,22 +267,29 @@ private:
         std::vector<double> nj;        // gas moles
         std::vector<double> sigma;     // S_j / R of each gas in the mixture
         std::vector<double> b;         // element amounts of the current moles
+        std::vector<double> gasMu, gasH, gasSigma;  // per element: sums of a_ij n_j mu_j, .. h_j, .. sigma_j
         std::vector<std::size_t> cond; // active condensed species
         double n = 0.0, sumN = 0.0, total = 0.0;
         double sumNH = 0.0, sumNMu = 0.0, sumNHMu = 0.0, sumNHH = 0.0, sumNCp = 0.0;
         double sumNS = 0.0, sumNSMu = 0.0, sumNHS = 0.0, sumNHAll = 0.0, sumNSAll = 0.0;
     };
 
+    // Fills the terms anew; their vectors keep their storage from one
+    // iteration to the next.
     void Evaluate(Terms& e) const
     {
         const std::size_t count = m_s.SpeciesCount(), m = m_s.ElementCount();
-        const double t = m_x.temperature, lnP = std::log(m_x.pressure);
-        e = Terms();
-        e.p.resize(count);
+        const double lnP = std::log(m_x.pressure);
+        const TemperatureTerms t(m_x.temperature);
+        ClearSums(e);
+        e.p.assign(count, SpeciesProperties());
         e.mu.assign(count, 0.0);
         e.nj.assign(m_s.gasCount, 0.0);
         e.sigma.assign(m_s.gasCount, 0.0);
         e.b.assign(m, 0.0);
+        e.gasMu.assign(m, 0.0);
+        e.gasH.assign(m, 0.0);
+        e.gasSigma.assign(m, 0.0);
         e.cond = ActiveCondensed();
         e.n = std::exp(m_lnn);
         for (std::size_t j = 0; j < m_s.gasCount; ++j) {
@@ -274,7 +306,14 @@ private:
             e.sumNS += nj * e.sigma[j];
             e.sumNSMu += nj * e.sigma[j] * e.mu[j];
             e.sumNHS += nj * p.h * e.sigma[j];
-            AddAtoms(j, nj, e.b);
+            for (std::size_t term = m_terms.start[j]; term < m_terms.start[j + 1]; ++term) {
+                const std::size_t i = m_terms.element[term];
+                const double a = m_terms.count[term];
+                e.b[i] += a * nj;
+                e.gasMu[i] += a * nj * e.mu[j];
+                e.gasH[i] += a * nj * p.h;
+                e.gasSigma[i] += a * nj * e.sigma[j];
+            }
         }
         e.total = e.sumN;
         e.sumNHAll = e.sumNH;
@@ -291,6 +330,13 @@ private:
         }
     }
 
+    static void ClearSums(Terms& e)
+    {
+        e.n = e.sumN = e.total = 0.0;
+        e.sumNH = e.sumNMu = e.sumNHMu = e.sumNHH = e.sumNCp = 0.0;
+        e.sumNS = e.sumNSMu = e.sumNHS = e.sumNHAll = e.sumNSAll = 0.0;
+    }
+
     void AddAtoms(std::size_t j, double amount, std::vector<double>& b) const
     {
         for (std::size_t i = 0; i < b.size(); ++i)
@@ -304,11 +350,11 @@ private:
     {
         const std::size_t m = m_s.ElementCount(), nc = e.cond.size();
         const std::size_t iN = m + nc, iT = m + nc + 1;
-        AssembleComposition(m_s, e.nj, e.cond, ls);
+        AssembleComposition(m_s, m_terms, e.nj, e.cond, ls);
         for (std::size_t k = 0; k < m; ++k) {
-            ls.B(k) = m_s.elementMoles[k] - e.b[k] + GasSum(e, k, [&e](std::size_t j) { return e.mu[j]; });
+            ls.B(k) = m_s.elementMoles[k] - e.b[k] + e.gasMu[k];
             if (withT)
-                ls.A(k, iT) = GasSum(e, k, [&e](std::size_t j) { return e.p[j].h; });
+                ls.A(k, iT) = e.gasH[k];
         }
         for (std::size_t q = 0; q < nc; ++q) {
             if (withT)
@@ -325,24 +371,11 @@ private:
             AssembleEntropyRow(e, ls);
     }
 
-    // The sum over gases of a_ij n_j times a weight of each gas.
-    template <class Weight>
-    double GasSum(const Terms& e, std::size_t i, Weight weight) const
-    {
-        double sum = 0.0;
-        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
-            const double a = m_s.Atoms(j, i);
-            if (a != 0.0)
-                sum += a * e.nj[j] * weight(j);
-        }
-        return sum;
-    }
-
     void AssembleEnthalpyRow(const Terms& e, LinearSystem& ls) const
     {
         const std::size_t m = m_s.ElementCount(), nc = e.cond.size(), iN = m + nc, iT = m + nc + 1;
         for (std::size_t i = 0; i < m; ++i)
-            ls.A(iT, i) = GasSum(e, i, [&e](std::size_t j) { return e.p[j].h; });
+            ls.A(iT, i) = e.gasH[i];
         for (std::size_t q = 0; q < nc; ++q)
             ls.A(iT, m + q) = e.p[e.cond[q]].h;
         ls.A(iT, iN) = e.sumNH;
@@ -354,7 +387,7 @@ private:
     {
         const std::size_t m = m_s.ElementCount(), nc = e.cond.size(), iN = m + nc, iT = m + nc + 1;
         for (std::size_t i = 0; i < m; ++i)
-            ls.A(iT, i) = GasSum(e, i, [&e](std::size_t j) { return e.sigma[j]; });
+            ls.A(iT, i) = e.gasSigma[i];
         for (std::size_t q = 0; q < nc; ++q)
             ls.A(iT, m + q) = e.p[e.cond[q]].s;
         ls.A(iT, iN) = e.sumNS;
@@ -363,16 +396,16 @@ private:
     }
 
     // The changes of ln n_j of the gases from the solution.
-    std::vector<double> GasSteps(const Terms& e, const std::vector<double>& x, double dlnn, double dlnT) const
+    void GasSteps(const Terms& e, const std::vector<double>& x, double dlnn, double dlnT,
+                  std::vector<double>& dlnN) const
     {
-        std::vector<double> dlnN(m_s.gasCount);
+        dlnN.resize(m_s.gasCount);
         for (std::size_t j = 0; j < m_s.gasCount; ++j) {
             double sum = 0.0;
-            for (std::size_t i = 0; i < m_s.ElementCount(); ++i)
-                sum += m_s.Atoms(j, i) * x[i];
+            for (std::size_t t = m_terms.start[j]; t < m_terms.start[j + 1]; ++t)
+                sum += m_terms.count[t] * x[m_terms.element[t]];
             dlnN[j] = -e.mu[j] + sum + dlnn + e.p[j].h * dlnT;
         }
-        return dlnN;
     }
 
     bool Converged(const Terms& e, const std::vector<double>& x, const std::vector<double>& dlnN,
@@ -449,7 +482,7 @@ private:
         const std::size_t m = m_s.ElementCount();
         const bool withT = m_c.held != Held::Temperature;
         Terms e;
-        std::vector<double> x;
+        std::vector<double> x, dlnN;
         for (int iteration = 0; iteration < m_o.maxIterations; ++iteration) {
             ++m_iterations;
             Evaluate(e);
@@ -460,7 +493,7 @@ private:
                 return Step::Singular;
             const double dlnn = x[m + nc];
             const double dlnT = withT ? x[m + nc + 1] : 0.0;
-            const std::vector<double> dlnN = GasSteps(e, x, dlnn, dlnT);
+            GasSteps(e, x, dlnn, dlnT, dlnN);
             const bool converged = Converged(e, x, dlnN, dlnn, dlnT);
             std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(m), m_x.lagrange.begin());
             const bool removed = Apply(e, x, dlnN, dlnn, dlnT, StepSize(dlnN, dlnn, dlnT));
@@ -579,6 +612,7 @@ private:
     std::set<std::pair<std::size_t, std::size_t>> m_swaps;
     std::size_t m_lastInserted = kNone;
     int m_iterations = 0;
+    GasTerms m_terms;
 };
 
 // Solves the derivative equations of an equilibrium for one right-hand side:
@@ -590,7 +624,7 @@ bool SolveDerivatives(const ChemicalSystem& s, const Composition& x,
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
     LinearSystem ls(m + nc + 1);
     std::vector<double> gasMoles(x.moles.begin(), x.moles.begin() + static_cast<std::ptrdiff_t>(s.gasCount));
-    AssembleComposition(s, gasMoles, cond, ls);
+    AssembleComposition(s, GasTerms(s), gasMoles, cond, ls);
     double total = 0.0;
     for (std::size_t j = 0; j < s.gasCount; ++j) {
         const double rhs = temperature ? -x.moles[j] * p[j].h : x.moles[j];
@@ -683,11 +717,12 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
     for (std::size_t j = 0; j < s.gasCount; ++j)
         n += x.moles[j];
     const double lnP = std::log(x.pressure);
+    const TemperatureTerms terms(t);
     for (std::size_t j = 0; j < s.SpeciesCount(); ++j) {
         const double amount = x.moles[j];
         if (amount <= 0.0)
             continue;
-        p[j] = PropertiesAt(*s.species[j], t);
+        p[j] = PropertiesAt(*s.species[j], terms);
         h += amount * p[j].h;
         cp += amount * p[j].cp;
         if (s.IsCondensed(j)) {
