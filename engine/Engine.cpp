@@ -1,69 +1,48 @@
 #include "Engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <vector>
 
 #include "CaseCsv.h"
 #include "CaseRun.h"
 #include "DeckReader.h"
+#include "EngineApi.h"
+#include "FileText.h"
 #include "IngredientDatabase.h"
 #include "Report.h"
 #include "ResultsCsv.h"
 #include "SetupFile.h"
 #include "TextFields.h"
+#include "ThermoCache.h"
 #include "ThermoData.h"
 
 namespace {
 
-// A data file is at most this large; anything bigger is not one of ours.
-constexpr long kLargestFile = 64L * 1024 * 1024;
-
-// The whole file, or nothing when it cannot be read or is larger than any
-// data file of ours (then tooLarge is set: a part is never taken as all).
-std::optional<std::string> ReadWholeFile(const std::string& path, bool& tooLarge)
+FileText ReadWholeFile(const std::string& path)
 {
-    tooLarge = false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return std::nullopt;
-    // One allocation of the file's size: growing the buffer step by step
-    // costs more than reading the file.
-    std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0 && size <= kLargestFile)
-            text.reserve(static_cast<std::size_t>(size));
-        std::rewind(file);
-    }
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-        if (static_cast<long>(text.size()) > kLargestFile) {
-            tooLarge = true;
-            break;
-        }
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed || tooLarge)
-        return std::nullopt;
-    return text;
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& text)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    return FileText::Read(path, kLargestInputFile);
 }
 
 bool IsAbsolute(const std::string& path)
 {
     return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
+}
+
+std::string InDirectory(const std::string& directory, const std::string& name)
+{
+    return directory.empty() || directory == "." ? name : directory + "/" + name;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::vector<std::string> ElementsOfCase(const DeckValues& deck, const std::vector<Ingredient>& ingredients)
@@ -81,40 +60,80 @@ std::vector<std::string> ElementsOfCase(const DeckValues& deck, const std::vecto
     return elements;
 }
 
+std::string Where(const std::string& path, const DataProblem& problem)
+{
+    if (problem.line == 0)
+        return path + ": " + problem.message;
+    return path + " line " + std::to_string(problem.line) + ": " + problem.message;
+}
+
+// The text of setup.kal, or, where the folder has none, the installed data's;
+// nothing, with the reason, when neither can be had.
+std::optional<std::string> SetupText(const std::string& path, std::string& failure)
+{
+    const FileText file = ReadWholeFile(path);
+    if (file.ok())
+        return std::string(file.Text());
+    if (file.failure() != FileText::Failure::TooLarge) {
+        if (std::optional<std::string> installed = InstalledSetupText())
+            return installed;
+    }
+    failure = Unreadable(file, "setup file", path);
+    return std::nullopt;
+}
+
+// Where one deck is read from and its outputs go, and what a batch has read
+// once for all its decks.
+struct DeckPlace {
+    std::string deckPath;
+    std::string outputDirectory;        // of the report
+    std::string setupDirectory;         // of setup.kal; relative data paths start there
+    std::string resultsPath;            // empty: the one setup.kal names
+    const EngineData* data = nullptr;   // the data files, when read beforehand
+};
+
 class EngineRun {
 public:
-    EngineRun(std::string directory, std::FILE* errors) : m_directory(std::move(directory)), m_errors(errors) {}
+    EngineRun(DeckPlace place, std::string messagePrefix)
+        : m_place(std::move(place)), m_prefix(std::move(messagePrefix)) {}
+
+    // The lines to tell on the errors stream, each ending in a line break.
+    const std::string& Messages() const { return m_messages; }
 
     int Run()
     {
-        bool deckTooLarge = false;
-        const std::optional<std::string> deckText = ReadWholeFile(InDirectory("input.dat"), deckTooLarge);
-        const DeckReading deck = ReadInputDeck(deckText ? *deckText : std::string(), DeckRules::Strict);
-        if (deckText)
-            TakeCaseName(deck, *deckText);
-        bool setupTooLarge = false;
-        std::optional<std::string> setupText = ReadWholeFile(InDirectory("setup.kal"), setupTooLarge);
-        if (!setupText && !setupTooLarge)
-            setupText = InstalledSetupText();
+        const FileText deckText = ReadWholeFile(m_place.deckPath);
+        const DeckReading deck = ReadInputDeck(deckText.Text(), DeckRules::Strict);
+        if (deckText.ok())
+            TakeCaseName(deck, deckText.Text());
+        const std::string setupPath = InDirectory(m_place.setupDirectory, "setup.kal");
+        std::string failure;
+        const std::optional<std::string> setupText = SetupText(setupPath, failure);
         if (!setupText)
-            return Fail(CannotRead("the setup file", InDirectory("setup.kal"), setupTooLarge));
+            return Fail(failure);
         const SetupReading setup = ReadSetupFile(*setupText);
         if (!setup.ok())
             return Fail("setup.kal line " + std::to_string(setup.problem->line) + ": " + setup.problem->message);
-        m_resultsPath = Resolve(setup.paths.resultsFile);
-        if (!deckText)
-            return Fail(CannotRead("the input deck", InDirectory("input.dat"), deckTooLarge));
+        m_resultsPath = m_place.resultsPath.empty() ? Resolve(setup.paths.resultsFile) : m_place.resultsPath;
+        if (!deckText.ok())
+            return Fail(Unreadable(deckText, "input deck", m_place.deckPath));
         if (!deck.ok())
-            return Fail("input.dat " + deck.Account());
-        const std::optional<IngredientReading> database =
-            ReadDataFile(setup.paths.ingredientDatabase, "ingredient database", ReadIngredientDatabase);
+            return Fail(DeckName() + " " + deck.Account());
+        if (m_place.data != nullptr)
+            return Compute(m_place.data->ComputeDeck(deck.deck));
+        const std::optional<IngredientReading> database = ReadIngredients(setup.paths.ingredientDatabase);
         if (!database)
             return kEngineNoCase;
         const std::optional<ThermoReading> thermo =
             ReadThermo(setup.paths.thermoData, ElementsOfCase(deck.deck, database->ingredients));
         if (!thermo)
             return kEngineNoCase;
-        const CaseOutcome outcome = ComputeCase(deck.deck, database->ingredients, thermo->species);
+        return Compute(ComputeCase(deck.deck, database->ingredients, thermo->species));
+    }
+
+private:
+    int Compute(const CaseOutcome& outcome)
+    {
         TellProblems(outcome);
         WriteReport(FormatReport(outcome));
         WriteCaseTables(&outcome);
@@ -122,7 +141,6 @@ public:
         return outcome.AllComputed() ? kEngineAllRuns : kEngineSomeRunsFailed;
     }
 
-private:
     // On the errors stream: each wrong ingredient number once, else each
     // failed run and each caveat of a computed one.
     void TellProblems(const CaseOutcome& outcome)
@@ -141,9 +159,15 @@ private:
         }
     }
 
+    // The deck as messages name it: "input.dat" when run alone.
+    std::string DeckName() const
+    {
+        return m_place.resultsPath.empty() ? "input.dat" : m_place.deckPath;
+    }
+
     // The report's name is known as soon as the deck's first line is, even
     // when a later line of the deck is wrong.
-    void TakeCaseName(const DeckReading& deck, const std::string& text)
+    void TakeCaseName(const DeckReading& deck, std::string_view text)
     {
         const std::vector<std::string_view> lines = SplitTextLines(text);
         m_caseName = CaseNameOf(deck.ok() ? deck.deck.reportLine : std::string(lines.empty() ? "" : lines[0]));
@@ -151,44 +175,25 @@ private:
             m_title = std::string(TrimBlanks(lines[1].substr(0, 16)));
     }
 
-    std::string InDirectory(const std::string& name) const
-    {
-        return m_directory.empty() || m_directory == "." ? name : m_directory + "/" + name;
-    }
-
     std::string Resolve(const std::string& path) const
     {
-        return IsAbsolute(path) ? path : InDirectory(path);
+        return IsAbsolute(path) ? path : InDirectory(m_place.setupDirectory, path);
     }
 
-    static std::string CannotRead(const std::string& what, const std::string& path, bool tooLarge)
+    FileText ReadData(const std::string& path, const std::string& what)
     {
-        if (tooLarge)
-            return what + " " + path + " is larger than the engine accepts (" +
-                   std::to_string(kLargestFile / (1024 * 1024)) + " MiB)";
-        return "cannot open " + what + " " + path;
+        FileText text = ReadWholeFile(Resolve(path));
+        if (!text.ok())
+            Fail(Unreadable(text, what, path));
+        return text;
     }
 
-    static std::string Where(const std::string& path, const DataProblem& problem)
+    std::optional<IngredientReading> ReadIngredients(const std::string& path)
     {
-        if (problem.line == 0)
-            return path + ": " + problem.message;
-        return path + " line " + std::to_string(problem.line) + ": " + problem.message;
-    }
-
-    // Reads and parses a data file; a failure of either is told, and the
-    // result is then empty.
-    template <class Parser>
-    auto ReadDataFile(const std::string& path, const char* what, Parser parse)
-        -> std::optional<decltype(parse(std::string_view()))>
-    {
-        bool tooLarge = false;
-        const std::optional<std::string> text = ReadWholeFile(Resolve(path), tooLarge);
-        if (!text) {
-            Fail(CannotRead(std::string("the ") + what, path, tooLarge));
+        const FileText text = ReadData(path, "ingredient database");
+        if (!text.ok())
             return std::nullopt;
-        }
-        auto reading = parse(*text);
+        IngredientReading reading = ReadIngredientDatabase(text.Text());
         if (!reading.ok()) {
             Fail(Where(path, *reading.problem));
             return std::nullopt;
@@ -200,13 +205,10 @@ private:
     // elements of its ingredients (and the electron, for ions).
     std::optional<ThermoReading> ReadThermo(const std::string& path, const std::vector<std::string>& elements)
     {
-        std::FILE* file = std::fopen(Resolve(path).c_str(), "rb");
-        if (file == nullptr) {
-            Fail("cannot open the thermochemical data file " + path);
+        const FileText text = ReadData(path, "thermochemical data file");
+        if (!text.ok())
             return std::nullopt;
-        }
-        ThermoReading reading = ReadThermoData(file, &elements);
-        std::fclose(file);
+        ThermoReading reading = ReadThermoDataCompiled(Resolve(path), text.Text(), &elements);
         if (!reading.ok()) {
             Fail(Where(path, *reading.problem));
             return std::nullopt;
@@ -216,7 +218,7 @@ private:
 
     void Say(const std::string& message)
     {
-        std::fprintf(m_errors, "tharsel: %s\n", message.c_str());
+        m_messages += "tharsel: " + m_prefix + message + "\n";
     }
 
     int Fail(const std::string& message)
@@ -234,15 +236,16 @@ private:
             Say("the deck names no usable case, so no report is written");
             return;
         }
-        const std::string path = InDirectory(m_caseName + ".out");
-        if (!WriteWholeFile(path, text))
+        const std::string path = InDirectory(m_place.outputDirectory, m_caseName + ".out");
+        if (!WriteFileText(path, text))
             Say("cannot write the report " + path);
     }
 
     // The tables beside the report, "<case>.csv" and "<case>-species.csv".
     void WriteCaseTables(const CaseOutcome* outcome)
     {
-        for (const std::string& problem : WriteCaseCsvFiles(outcome, InDirectory(m_caseName + ".out")))
+        const std::string report = InDirectory(m_place.outputDirectory, m_caseName + ".out");
+        for (const std::string& problem : WriteCaseCsvFiles(outcome, report))
             Say(problem);
     }
 
@@ -250,21 +253,90 @@ private:
     {
         if (m_resultsPath.empty())
             return;
-        if (!WriteWholeFile(m_resultsPath, FormatResultsCsv(outcome)))
+        if (!WriteFileText(m_resultsPath, FormatResultsCsv(outcome)))
             Say("cannot write the results file " + m_resultsPath);
     }
 
-    std::string m_directory;
-    std::FILE* m_errors;
+    DeckPlace m_place;
+    std::string m_prefix;
+    std::string m_messages;
     std::string m_caseName;
     std::string m_title;
     std::string m_resultsPath;
 };
 
+// The data files of setup.kal in the current directory, read whole once for
+// a batch; nothing when they cannot be (each deck then reads and tells as it
+// would alone).
+std::optional<EngineData> LoadBatchData()
+{
+    std::string failure;
+    const std::optional<std::string> setupText = SetupText("setup.kal", failure);
+    if (!setupText)
+        return std::nullopt;
+    const SetupReading setup = ReadSetupFile(*setupText);
+    if (!setup.ok())
+        return std::nullopt;
+    std::string message;
+    return EngineData::Load(setup.paths.ingredientDatabase, setup.paths.thermoData, message);
+}
+
 }  // namespace
+
+std::string Unreadable(const FileText& file, const std::string& what, const std::string& path)
+{
+    if (file.failure() == FileText::Failure::TooLarge)
+        return "the " + what + " " + path + " is larger than the engine reads (" +
+               std::to_string(kLargestInputFile / (1024 * 1024)) + " MiB)";
+    const char* failure = file.failure() == FileText::Failure::CannotRead ? "cannot read" : "cannot open";
+    return std::string(failure) + " the " + what + " " + path;
+}
 
 int RunEngine(const std::string& directory, std::FILE* errors)
 {
-    EngineRun run(directory, errors);
-    return run.Run();
+    EngineRun run(DeckPlace{InDirectory(directory, "input.dat"), directory, directory, "", nullptr}, "");
+    const int status = run.Run();
+    std::fputs(run.Messages().c_str(), errors);
+    return status;
+}
+
+std::string BatchResultsPath(const std::string& deckPath)
+{
+    const std::size_t slash = deckPath.find_last_of('/');
+    const std::size_t dot = deckPath.find_last_of('.');
+    const bool extension = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
+    return (extension ? deckPath.substr(0, dot) : deckPath) + ".results.csv";
+}
+
+int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors)
+{
+    const std::optional<EngineData> data = LoadBatchData();
+    if (jobs == 0)
+        jobs = std::max(1u, std::thread::hardware_concurrency());
+    jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, decks.size()));
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> worst{kEngineAllRuns};
+    std::mutex tell;
+    // Each worker takes the next deck until none is left: nothing is kept of
+    // a deck once its files are written, so memory stays that of `jobs` decks.
+    auto work = [&] {
+        for (std::size_t k = next++; k < decks.size(); k = next++) {
+            const std::string& path = decks[k];
+            EngineRun run(DeckPlace{path, DirectoryOf(path), ".", BatchResultsPath(path), data ? &*data : nullptr},
+                          path + ": ");
+            const int status = run.Run();
+            int seen = worst.load();
+            while (status > seen && !worst.compare_exchange_weak(seen, status)) {
+            }
+            const std::lock_guard<std::mutex> lock(tell);
+            std::fputs(run.Messages().c_str(), errors);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < jobs; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return worst.load();
 }

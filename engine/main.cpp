@@ -1,8 +1,75 @@
 // tharsel: computes the combustion and rocket performance of the propellant
-// described by input.dat in the working directory.
+// described by input.dat in the working directory, or of each deck named.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "Engine.h"
 
-int main()
+namespace {
+
+const char kUsage[] =
+    "usage: tharsel [--jobs N] [DECK...]\n"
+    "\n"
+    "Computes the combustion and rocket performance of solid propellants.\n"
+    "\n"
+    "Without a deck, reads input.dat and setup.kal in the current directory and\n"
+    "writes the report <case>.out there and the results file that setup.kal names.\n"
+    "\n"
+    "With decks named, computes each deck file as input.dat would be computed\n"
+    "alone, several at once, with the data files that setup.kal in the current\n"
+    "directory names (read once).  Each deck's report <case>.out is written in\n"
+    "the deck's directory, and its results in the file named after the deck with\n"
+    "\".results.csv\" in place of its extension.  A deck that fails is told on\n"
+    "standard error, prefixed with its path; the others are computed all the same.\n"
+    "\n"
+    "  --jobs N     compute up to N decks at once (default: one per core)\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "Exit status: 0 every run of every deck computed; 1 some run failed;\n"
+    "2 a setup file, deck or data file could not be used, or a wrong argument.\n";
+
+int Refuse(const std::string& message)
 {
-    return RunEngine(".", stderr);
+    std::fprintf(stderr, "tharsel: %s\n(tharsel --help tells how it is used)\n", message.c_str());
+    return kEngineNoCase;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> decks;
+    unsigned jobs = 0;
+    bool options = true;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view argument = argv[k];
+        if (options && argument == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (options && argument == "--version") {
+            std::printf("tharsel %s\n", THARSEL_VERSION);
+            return 0;
+        }
+        if (options && argument == "--") {
+            options = false;
+        } else if (options && (argument == "--jobs" || argument == "-j")) {
+            const std::string_view count = k + 1 < argc ? std::string_view(argv[++k]) : std::string_view();
+            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), jobs);
+            if (count.empty() || error != std::errc() || end != count.data() + count.size() || jobs == 0)
+                return Refuse("--jobs needs a number of 1 or more");
+        } else if (options && argument.size() > 1 && argument[0] == '-') {
+            return Refuse("unknown option " + std::string(argument));
+        } else {
+            decks.emplace_back(argument);
+        }
+    }
+    if (decks.empty())
+        return RunEngine(".", stderr);
+    return RunDecks(decks, jobs, stderr);
 }

@@ -99,12 +99,7 @@ protected:
         }
         std::FILE* errors = std::tmpfile();
         const int status = RunEngine(m_dir.string(), errors);
-        std::rewind(errors);
-        char buffer[4096];
-        m_errors.clear();
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, errors)) > 0)
-            m_errors.append(buffer, got);
+        m_errors = ReadWholeStream(errors);
         std::fclose(errors);
         return status;
     }
@@ -424,7 +419,7 @@ TEST_F(EngineRunTest, OversizedDatabaseIsRefused)
     fs::resize_file(path, 64ull * 1024 * 1024 + 1);  // sparse: cheap to make
     m_database = path.string();
     EXPECT_EQ(Run(), kEngineNoCase);
-    EXPECT_NE(m_errors.find("huge.daf is larger than the engine accepts (64 MiB)"), std::string::npos) << m_errors;
+    EXPECT_NE(m_errors.find("huge.daf is larger than the engine reads (64 MiB)"), std::string::npos) << m_errors;
     EXPECT_EQ(Read("tharsel.out"), ResultsCsvHeader() + "\n");
 }
 

@@ -14,6 +14,17 @@ std::string ReadTextFile(const std::string& path)
     return text.str();
 }
 
+std::string ReadWholeStream(std::FILE* file)
+{
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    return text;
+}
+
 std::string DataPath(const std::string& name)
 {
     return std::string(WTHARSEL_DATA_DIR) + "/" + name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 const std::vector<Ingredient>& ShippedIngredients();
 const std::vector<Species>& ShippedSpecies();
 std::string ReadTextFile(const std::string& path);
+// The rest of an open stream, from its start (for the engine's errors stream).
+std::string ReadWholeStream(std::FILE* file);
 std::string DataPath(const std::string& name);
 
 // A propellant of the shipped database by ingredient numbers and masses,

@@ -1,0 +1,126 @@
+#include "EngineApi.h"
+
+#include <cmath>
+
+#include "Engine.h"
+#include "FileText.h"
+#include "ThermoCache.h"
+
+namespace {
+
+std::string Where(const std::string& what, const DataProblem& problem)
+{
+    return what + " line " + std::to_string(problem.line) + ": " + problem.message;
+}
+
+std::optional<EngineData> Make(IngredientReading ingredients, ThermoReading thermo, std::string& message)
+{
+    if (!ingredients.ok()) {
+        message = Where("ingredient database", *ingredients.problem);
+        return std::nullopt;
+    }
+    if (!thermo.ok()) {
+        message = Where("thermochemical data", *thermo.problem);
+        return std::nullopt;
+    }
+    return EngineData(std::move(ingredients.ingredients), std::move(thermo.species));
+}
+
+}  // namespace
+
+std::optional<EngineData> EngineData::FromTexts(std::string_view ingredientDatabase, std::string_view thermoData,
+                                                std::string& message)
+{
+    return Make(ReadIngredientDatabase(ingredientDatabase), ReadThermoData(thermoData), message);
+}
+
+std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabasePath,
+                                           const std::string& thermoDataPath, std::string& message)
+{
+    const FileText database = FileText::Read(ingredientDatabasePath, kLargestInputFile);
+    const FileText thermo = FileText::Read(thermoDataPath, kLargestInputFile);
+    if (!database.ok() || !thermo.ok()) {
+        message = !database.ok() ? Unreadable(database, "ingredient database", ingredientDatabasePath)
+                                 : Unreadable(thermo, "thermochemical data file", thermoDataPath);
+        return std::nullopt;
+    }
+    return Make(ReadIngredientDatabase(database.Text()),
+                ReadThermoDataCompiled(thermoDataPath, thermo.Text()), message);
+}
+
+CaseOutcome EngineData::ComputeDeck(const DeckValues& deck) const
+{
+    return ComputeCase(deck, m_ingredients, m_species);
+}
+
+namespace {
+
+// The deck of one run that the program would be given for the case.
+DeckValues DeckOf(const CaseInput& input)
+{
+    DeckValues deck;
+    deck.reportLine = "case    .out";
+    deck.componentCount = static_cast<int>(input.components.size());
+    deck.densityExponent = input.densityExponent;
+    deck.initialTemperature = input.initialTemperature;
+    for (int k = 0; k < 3; ++k)
+        deck.cp[k] = input.cp[k];
+    deck.options[0] = input.options.deleteExitCalculations ? 1 : 0;
+    deck.options[1] = input.options.ions ? 1 : 0;
+    deck.options[2] = input.options.boostAndNozzle ? 1 : 0;
+    deck.options[3] = input.options.pressureInAtm ? 1 : 0;
+    deck.options[7] = input.options.listAllSpecies ? 1 : 0;
+    deck.runs.runCount = 1;
+    deck.runs.chamberPressure[0] = input.chamberPsia;
+    deck.runs.exhaustPressure[0] = input.exitPsia;
+    for (std::size_t k = 0; k < input.components.size() && k < kMaxComponents; ++k) {
+        deck.runs.ingredientId[k] = input.components[k].ingredient;
+        deck.runs.mass[k][0] = input.components[k].mass;
+    }
+    return deck;
+}
+
+void TakeFigures(const CaseInput& input, CaseResult& result)
+{
+    const RocketResult& rocket = result.run.rocket;
+    if (result.run.propellant)
+        result.density = result.run.propellant->density;
+    if (rocket.chamber.converged) {
+        result.chamberTemperature = rocket.chamber.properties.temperature;
+        result.chamberMolecularWeight = rocket.chamber.properties.molecularWeight;
+    }
+    if (!result.ok || !rocket.shifting.computed)
+        return;
+    result.cstar = rocket.shifting.cstar;
+    result.cf = rocket.shifting.cf;
+    result.isp = rocket.shifting.isp;
+    result.ispVacuum = rocket.shifting.ispVacuum;
+    result.areaRatio = rocket.shifting.exit.areaRatio;
+    result.densityIsp = result.isp / kStandardGravity * std::pow(result.density, input.densityExponent);
+    if (rocket.frozen.computed) {
+        result.frozenIsp = rocket.frozen.isp;
+        result.frozenIspVacuum = rocket.frozen.ispVacuum;
+    }
+}
+
+}  // namespace
+
+CaseResult ComputeOneCase(const EngineData& data, const CaseInput& input)
+{
+    CaseResult result;
+    if (input.components.empty() || input.components.size() > static_cast<std::size_t>(kMaxComponents)) {
+        result.status = "bad-propellant";
+        result.message = "a case has 1 to " + std::to_string(kMaxComponents) + " components";
+        return result;
+    }
+    CaseOutcome outcome = data.ComputeDeck(DeckOf(input));
+    result.run = std::move(outcome.runs.front());
+    result.ok = result.run.ok;
+    result.status = result.run.status;
+    result.message = result.run.message;
+    // A wrong ingredient number is told once for the case, not in its run.
+    for (const std::string& wrong : outcome.wrongIngredients)
+        result.message += (result.message.empty() ? "" : "; ") + wrong;
+    TakeFigures(input, result);
+    return result;
+}
