@@ -4,13 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "TextLines.h"  // SplitTextLines, shared with the deck reader
+#include "TextLines.h"  // SplitTextLines and TrimBlanks, shared with the deck reader and the toolkit
 
 // Small text helpers shared by the engine's file readers.  Numbers are read
 // the same way whatever the process's locale.
-
-// The text without blanks and tabs at either end.
-std::string_view TrimBlanks(std::string_view text);
 
 // The blank- or tab-separated words of a text.
 std::vector<std::string_view> SplitWords(std::string_view text);

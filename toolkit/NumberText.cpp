@@ -1,28 +1,17 @@
 #include "NumberText.h"
 
+#include "PrintfNumbers.h"
+#include "TextLines.h"
+
 #include <charconv>
 #include <cstddef>
 #include <system_error>
 
 namespace {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 std::size_t SkipDigits(std::string_view text, std::size_t at)
@@ -108,14 +97,10 @@ bool ParseRealText(std::string_view text, double& value)
 
 std::string FormatIntegerText(int value)
 {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return FormatD(value);
 }
 
 std::string FormatRealText(double value, int significant)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significant);
-    return std::string(buffer, result.ptr);
+    return FormatGeneral(value, significant);
 }

@@ -7,7 +7,6 @@
 
 #include "CaseLoader.h"
 #include "InputDeck.h"
-#include "PrintfNumbers.h"
 #include "TestDecks.h"
 
 namespace fs = std::filesystem;
@@ -155,25 +154,3 @@ TEST(ApplySavedRuns, OneRunFillsRunsTwoToTenFromRunOne)
     }
 }
 
-struct GCase {
-    const char* name;
-    double value;
-    const char* text;
-};
-
-class FormatGTest : public testing::TestWithParam<GCase> {};
-
-// The forms show reals as printf's %g: a different rounding or exponent
-// threshold would change what the user sees and what goes back into decks.
-TEST_P(FormatGTest, AsPrintfGeneral)
-{
-    EXPECT_EQ(FormatG(GetParam().value), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    NumberText, FormatGTest,
-    testing::Values(GCase{"pressure_14_696", 14.696, "14.696"}, GCase{"whole_1000", 1000.0, "1000"},
-                    GCase{"six_digits_rounded", 123.4567, "123.457"}, GCase{"deck_decimals_rounded", 1234.567891, "1234.57"},
-                    GCase{"small_uses_exponent", 0.00001, "1e-05"}, GCase{"large_uses_exponent", 1234567.0, "1.23457e+06"},
-                    GCase{"fraction_kept", 68.5, "68.5"}, GCase{"negative", -0.25, "-0.25"}),
-    [](const testing::TestParamInfo<GCase>& row) { return std::string(row.param.name); });

@@ -10,8 +10,13 @@ std::string FormatD(int value)
 
 std::string FormatG(double value)
 {
+    return FormatGeneral(value, 6);
+}
+
+std::string FormatGeneral(double value, int significant)
+{
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, significant);
     if (result.ec != std::errc())
         return "nan";
     return std::string(text, result.ptr);

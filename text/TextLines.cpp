@@ -18,3 +18,12 @@ std::vector<std::string_view> SplitTextLines(std::string_view text)
     }
     return lines;
 }
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}

@@ -7,3 +7,6 @@
 // digits, no trailing zeros, exponent form below 1e-4 and from 1e6).
 std::string FormatD(int value);
 std::string FormatG(double value);
+
+// "%.*g": the shortest general form with at most SIGNIFICANT digits.
+std::string FormatGeneral(double value, int significant);

@@ -7,3 +7,6 @@
 // carriage return before it is dropped, as a text-mode stream drops it.  A
 // line is never cut, whatever its length.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
+
+// The text without blanks and tabs at either end.
+std::string_view TrimBlanks(std::string_view text);
