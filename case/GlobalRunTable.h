@@ -13,7 +13,5 @@ inline auto& g_chamberPressure = g_runTable.chamberPressure;
 inline auto& g_exhaustPressure = g_runTable.exhaustPressure;
 inline auto& g_mass = g_runTable.mass;
 
-// The run count saved when the parametric form opens, restored by its Cancel.
-extern int g_savedRunCount;
 // The ingredient number passed into and out of the ingredient picker.
 extern int g_pickedIngredient;

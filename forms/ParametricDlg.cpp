@@ -99,7 +99,7 @@ bool CParametricDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     const int n = g_runCount;
-    g_savedRunCount = n;
+    m_savedRunCount = n;
     SetDlgItemText(kRunCountField, FormatD(n));
     for (int j = 1; j <= kParametricComponents; ++j)
         SetDlgItemText(kFirstHeader + j - 1, FormatD(g_ingredientId[j - 1]));
@@ -174,6 +174,6 @@ void CParametricDlg::CopyGridToRunTable() const
 
 void CParametricDlg::OnCancel()
 {
-    g_runCount = g_savedRunCount;
+    g_runCount = m_savedRunCount;
     CDialog::OnCancel();
 }

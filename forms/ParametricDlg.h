@@ -25,6 +25,9 @@ public:
     // stays as it is.
     void EnableRunRows(int n);
 
+    // The run count the form opened with, which Cancel restores.
+    int SavedRunCount() const { return m_savedRunCount; }
+
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     // Shows the run table; the fields stay as they are until the first taking.
@@ -44,6 +47,7 @@ private:
     void EnableRow(int row, bool enable);
     void CopyGridToRunTable() const;
 
+    int m_savedRunCount = 0;
     int m_runCount = 0;
     double m_chamberPressure[kMaxRuns] = {};
     double m_exhaustPressure[kMaxRuns] = {};

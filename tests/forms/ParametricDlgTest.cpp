@@ -178,7 +178,6 @@ void ParametricDlgTest::initTestCase()
 void ParametricDlgTest::init()
 {
     g_runTable = RunTable{};
-    g_savedRunCount = 0;
     m_work = std::make_unique<ScratchWorkingDirectory>();
     QVERIFY(m_work->IsReady());
     m_boxes = std::make_unique<MessageBoxRecorder>();
@@ -247,7 +246,7 @@ void ParametricDlgTest::openingWithOneRun()
     }
     for (int j = 1; j <= 5; ++j)
         QCOMPARE(Form().GetDlgItemText(1070 + j), std::to_string(100 + j));
-    QCOMPARE(g_savedRunCount, 1);
+    QCOMPARE(Form().SavedRunCount(), 1);
     QCOMPARE(Form().GetFocusId(), kRunCountField);
     QCOMPARE(Form().windowTitle(), QString("Parametric Parameters"));
     QVERIFY(m_boxes->Boxes().empty());
@@ -265,7 +264,7 @@ void ParametricDlgTest::openingWithFourRuns()
     for (int row = 5; row <= 10; ++row)
         QCOMPARE(RowTexts(Form(), row), RunTexts(1));
     QCOMPARE(EnabledRows(Form()), Rows(2, 4));
-    QCOMPARE(g_savedRunCount, 4);
+    QCOMPARE(Form().SavedRunCount(), 4);
     QCOMPARE(g_runCount, 4);
 }
 
@@ -280,7 +279,7 @@ void ParametricDlgTest::raisingTheCountEnablesRowsWithTheirTexts()
     QCOMPARE(EnabledRows(Form()), Rows(2, 6));
     QCOMPARE(AllRowTexts(Form()), before);
     QCOMPARE(g_runCount, 6);
-    QCOMPARE(g_savedRunCount, 4);
+    QCOMPARE(Form().SavedRunCount(), 4);
     QVERIFY(m_boxes->Boxes().empty());
 }
 
