@@ -1,76 +1,39 @@
 #include "ParametricDlg.h"
 
 #include "DataExchange.h"
+#include "ControlIds.h"
+#include "GlobalRunTable.h"
 #include "PrintfNumbers.h"
 #include "Resources.h"
-#include "GlobalRunTable.h"
 
 namespace {
 
-constexpr int kRunCountField = 1000;
-constexpr int kFirstHeader = 1071;  // the ingredient number over mass column j: 1070 + j
-
-struct GridRow {
-    int chamber;
-    int exhaust;
-    int mass[kParametricComponents];
-};
-
-// The cells of row k (run k) at index k - 1.  Rows 3 to 10 are numbered
-// seven to a row; row 1's masses and row 2's pressures are not.
-constexpr GridRow kGrid[kMaxRuns] = {
-    {1001, 1002, {1005, 1006, 1007, 1008, 1009}},
-    {1003, 1004, {1010, 1011, 1012, 1013, 1014}},
-    {1015, 1016, {1017, 1018, 1019, 1020, 1021}},
-    {1022, 1023, {1024, 1025, 1026, 1027, 1028}},
-    {1029, 1030, {1031, 1032, 1033, 1034, 1035}},
-    {1036, 1037, {1038, 1039, 1040, 1041, 1042}},
-    {1043, 1044, {1045, 1046, 1047, 1048, 1049}},
-    {1050, 1051, {1052, 1053, 1054, 1055, 1056}},
-    {1057, 1058, {1059, 1060, 1061, 1062, 1063}},
-    {1064, 1065, {1066, 1067, 1068, 1069, 1070}},
-};
-
 // The order in which the cells are exchanged, and so the order in which
-// their refusals come: the pressures row by row, then the masses in the
+// their refusals come: the pressures run by run, then the masses in the
 // form's own long-standing order.
-constexpr int kPressureExchangeOrder[] = {
-    1001, 1002, 1003, 1004, 1015, 1016, 1022, 1023, 1029, 1030,
-    1036, 1037, 1043, 1044, 1050, 1051, 1057, 1058, 1064, 1065,
-};
 constexpr int kMassExchangeOrder[] = {
-    1017, 1018, 1019, 1024, 1025, 1026, 1008, 1009, 1010, 1011, 1012, 1013, 1014,
-    1020, 1021, 1027, 1028, 1031, 1032, 1033, 1034, 1035, 1038, 1039, 1040, 1041,
-    1042, 1045, 1046, 1047, 1048, 1005, 1049, 1052, 1053, 1054, 1055, 1056, 1006,
-    1059, 1060, 1061, 1062, 1063, 1067, 1068, 1007, 1069, 1070, 1066,
+    MassCell(3, 1), MassCell(3, 2), MassCell(3, 3), MassCell(4, 1), MassCell(4, 2), MassCell(4, 3),
+    MassCell(1, 4), MassCell(1, 5), MassCell(2, 1), MassCell(2, 2), MassCell(2, 3), MassCell(2, 4),
+    MassCell(2, 5), MassCell(3, 4), MassCell(3, 5), MassCell(4, 4), MassCell(4, 5), MassCell(5, 1),
+    MassCell(5, 2), MassCell(5, 3), MassCell(5, 4), MassCell(5, 5), MassCell(6, 1), MassCell(6, 2),
+    MassCell(6, 3), MassCell(6, 4), MassCell(6, 5), MassCell(7, 1), MassCell(7, 2), MassCell(7, 3),
+    MassCell(7, 4), MassCell(1, 1), MassCell(7, 5), MassCell(8, 1), MassCell(8, 2), MassCell(8, 3),
+    MassCell(8, 4), MassCell(8, 5), MassCell(1, 2), MassCell(9, 1), MassCell(9, 2), MassCell(9, 3),
+    MassCell(9, 4), MassCell(9, 5), MassCell(10, 2), MassCell(10, 3), MassCell(1, 3),
+    MassCell(10, 4), MassCell(10, 5), MassCell(10, 1),
 };
 
 }  // namespace
 
 CParametricDlg::CParametricDlg(QWidget* parent) : CDialog(kParametricDialogTemplate, parent)
 {
-    MapKillFocus(kRunCountField, [this] { OnKillfocusRunCount(); });
-}
-
-int CParametricDlg::ChamberCell(int row)
-{
-    return kGrid[row - 1].chamber;
-}
-
-int CParametricDlg::ExhaustCell(int row)
-{
-    return kGrid[row - 1].exhaust;
-}
-
-int CParametricDlg::MassCell(int row, int component)
-{
-    return kGrid[row - 1].mass[component - 1];
+    MapKillFocus(IDC_RUN_COUNT, [this] { OnKillfocusRunCount(); });
 }
 
 double& CParametricDlg::CellField(int cell)
 {
     for (int run = 0; run < kMaxRuns; ++run) {
-        const GridRow& row = kGrid[run];
+        const ParametricGridRow& row = kParametricGrid[run];
         if (row.chamber == cell)
             return m_chamberPressure[run];
         if (row.exhaust == cell)
@@ -87,10 +50,12 @@ double& CParametricDlg::CellField(int cell)
 void CParametricDlg::DoDataExchange(CDataExchange& dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Text(dx, kRunCountField, m_runCount);
+    DDX_Text(dx, IDC_RUN_COUNT, m_runCount);
     DDV_MinMaxInt(dx, m_runCount, 1, kMaxRuns);
-    for (int cell : kPressureExchangeOrder)
-        DDX_Text(dx, cell, CellField(cell));
+    for (int run = 1; run <= kMaxRuns; ++run) {
+        DDX_Text(dx, ChamberCell(run), m_chamberPressure[run - 1]);
+        DDX_Text(dx, ExhaustCell(run), m_exhaustPressure[run - 1]);
+    }
     for (int cell : kMassExchangeOrder)
         DDX_Text(dx, cell, CellField(cell));
 }
@@ -100,9 +65,9 @@ bool CParametricDlg::OnInitDialog()
     CDialog::OnInitDialog();
     const int n = g_runCount;
     m_savedRunCount = n;
-    SetDlgItemText(kRunCountField, FormatD(n));
+    SetDlgItemText(IDC_RUN_COUNT, FormatD(n));
     for (int j = 1; j <= kParametricComponents; ++j)
-        SetDlgItemText(kFirstHeader + j - 1, FormatD(g_ingredientId[j - 1]));
+        SetDlgItemText(MassHeader(j), FormatD(g_ingredientId[j - 1]));
     // Rows beyond the run count start as copies of the base case.
     for (int row = 1; row <= kMaxRuns; ++row)
         ShowRun(row, 1);
@@ -139,7 +104,7 @@ void CParametricDlg::EnableRow(int row, bool enable)
 bool CParametricDlg::TakeFields()
 {
     const bool taken = UpdateData(true);
-    if (taken || RefusedControl() != kRunCountField) {
+    if (taken || RefusedControl() != IDC_RUN_COUNT) {
         g_runCount = m_runCount;
         EnableRunRows(g_runCount);
     }

@@ -15,11 +15,6 @@ class CParametricDlg : public CDialog {
 public:
     explicit CParametricDlg(QWidget* parent = nullptr);
 
-    // The control numbers of row K's cells (K = 1 to 10); COMPONENT is 1 to 5.
-    static int ChamberCell(int row);
-    static int ExhaustCell(int row);
-    static int MassCell(int row, int component);
-
     // Rows 2 to N enabled, all seven cells each, and the rest of rows 2 to 10
     // disabled (none enabled for N of 1 or below, all for N above 10).  Row 1
     // stays as it is.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CaseDlg.h"
+#include "ControlIds.h"
 #include "DialogUnits.h"
 #include "FormTestSupport.h"
 #include "ParametricDlg.h"
@@ -24,15 +25,12 @@
 
 namespace {
 
-constexpr int kRunCountField = 1000;
-constexpr int kParametricRunButton = 1037;
-
 // The seven cells of row ROW: chamber, exhaust, masses 1 to 5.
 std::vector<int> RowCells(int row)
 {
-    std::vector<int> cells = {CParametricDlg::ChamberCell(row), CParametricDlg::ExhaustCell(row)};
+    std::vector<int> cells = {ChamberCell(row), ExhaustCell(row)};
     for (int j = 1; j <= 5; ++j)
-        cells.push_back(CParametricDlg::MassCell(row, j));
+        cells.push_back(MassCell(row, j));
     return cells;
 }
 
@@ -205,7 +203,7 @@ void ParametricDlgTest::OpenMainForm(const QString& caseName)
     m_mainForm->Create();
     QVERIFY(QTest::qWaitForWindowActive(m_mainForm.get()));
     if (!caseName.isEmpty())
-        TypeInto(*m_mainForm, 1000, caseName);
+        TypeInto(*m_mainForm, IDC_CASE_FILE, caseName);
 }
 
 bool ParametricDlgTest::ParametricRun(const std::function<void(CDialog&)>& drive)
@@ -214,7 +212,7 @@ bool ParametricDlgTest::ParametricRun(const std::function<void(CDialog&)>& drive
         if (form.Template().id == IDD_PARAMETRIC_DIALOG)
             drive(form);
     });
-    QTest::mouseClick(m_mainForm->GetDlgItem(kParametricRunButton), Qt::LeftButton);
+    QTest::mouseClick(m_mainForm->GetDlgItem(IDC_PARAMETRIC_RUN), Qt::LeftButton);
     return answerer.Count() == 1;
 }
 
@@ -234,7 +232,7 @@ void ParametricDlgTest::openingWithOneRun()
     RunTable table = FourRunTable();
     table.runCount = 1;
     OpenForm(table);
-    QCOMPARE(Form().GetDlgItemText(kRunCountField), std::string("1"));
+    QCOMPARE(Form().GetDlgItemText(IDC_RUN_COUNT), std::string("1"));
     for (int row = 1; row <= 10; ++row)
         QCOMPARE(RowTexts(Form(), row), RunTexts(1));
     QCOMPARE(EnabledRows(Form()), std::vector<int>{});
@@ -245,9 +243,9 @@ void ParametricDlgTest::openingWithOneRun()
         QCOMPARE(edit->focusPolicy() & Qt::TabFocus, 0);
     }
     for (int j = 1; j <= 5; ++j)
-        QCOMPARE(Form().GetDlgItemText(1070 + j), std::to_string(100 + j));
+        QCOMPARE(Form().GetDlgItemText(MassHeader(j)), std::to_string(100 + j));
     QCOMPARE(Form().SavedRunCount(), 1);
-    QCOMPARE(Form().GetFocusId(), kRunCountField);
+    QCOMPARE(Form().GetFocusId(), IDC_RUN_COUNT);
     QCOMPARE(Form().windowTitle(), QString("Parametric Parameters"));
     QVERIFY(m_boxes->Boxes().empty());
 }
@@ -257,7 +255,7 @@ void ParametricDlgTest::openingWithOneRun()
 void ParametricDlgTest::openingWithFourRuns()
 {
     OpenForm(FourRunTable());
-    QCOMPARE(Form().GetDlgItemText(kRunCountField), std::string("4"));
+    QCOMPARE(Form().GetDlgItemText(IDC_RUN_COUNT), std::string("4"));
     QCOMPARE(RowTexts(Form(), 1), RunTexts(1));
     for (int row = 2; row <= 4; ++row)
         QCOMPARE(RowTexts(Form(), row), RunTexts(row));
@@ -274,7 +272,7 @@ void ParametricDlgTest::raisingTheCountEnablesRowsWithTheirTexts()
 {
     OpenForm(FourRunTable());
     const QStringList before = AllRowTexts(Form());
-    TypeInto(Form(), kRunCountField, "6");
+    TypeInto(Form(), IDC_RUN_COUNT, "6");
     Press(Qt::Key_Tab);
     QCOMPARE(EnabledRows(Form()), Rows(2, 6));
     QCOMPARE(AllRowTexts(Form()), before);
@@ -288,8 +286,8 @@ void ParametricDlgTest::raisingTheCountEnablesRowsWithTheirTexts()
 void ParametricDlgTest::loweringTheCountStillWritesEveryRow()
 {
     OpenForm(FourRunTable());
-    TypeInto(Form(), CParametricDlg::MassCell(4, 2), "77.25");
-    TypeInto(Form(), kRunCountField, "2");
+    TypeInto(Form(), MassCell(4, 2), "77.25");
+    TypeInto(Form(), IDC_RUN_COUNT, "2");
     Press(Qt::Key_Tab);
     QCOMPARE(EnabledRows(Form()), Rows(2, 2));
     QCOMPARE(RowTexts(Form(), 3), RunTexts(3));
@@ -327,14 +325,14 @@ void ParametricDlgTest::refusedCountOnLeaving()
     QFETCH(QString, count);
     QFETCH(QString, message);
     OpenForm(FourRunTable());
-    TypeInto(Form(), kRunCountField, count);
+    TypeInto(Form(), IDC_RUN_COUNT, count);
     Press(Qt::Key_Tab);
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(m_boxes->Boxes().front().text), message);
     QCOMPARE(m_boxes->Boxes().front().icon, MessageIcon::Exclamation);
     QCOMPARE(m_boxes->Boxes().front().owner, m_form.get());
-    QCOMPARE(Form().GetFocusId(), kRunCountField);
-    QCOMPARE(qobject_cast<QLineEdit*>(Form().GetDlgItem(kRunCountField))->selectedText(), count);
+    QCOMPARE(Form().GetFocusId(), IDC_RUN_COUNT);
+    QCOMPARE(qobject_cast<QLineEdit*>(Form().GetDlgItem(IDC_RUN_COUNT))->selectedText(), count);
     QCOMPARE(g_runCount, 4);
     QCOMPARE(EnabledRows(Form()), Rows(2, 4));
     QVERIFY(Form().IsOpen());
@@ -345,14 +343,14 @@ void ParametricDlgTest::refusedCountOnLeaving()
 void ParametricDlgTest::acceptedCountAndRefusedCellOnLeaving()
 {
     OpenForm(FourRunTable());
-    TypeInto(Form(), CParametricDlg::ExhaustCell(3), "1x");
-    TypeInto(Form(), kRunCountField, "7");
+    TypeInto(Form(), ExhaustCell(3), "1x");
+    TypeInto(Form(), IDC_RUN_COUNT, "7");
     Press(Qt::Key_Tab);
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
     QCOMPARE(m_boxes->Boxes().front().text, std::string("Please enter a number."));
     QCOMPARE(g_runCount, 7);
     QCOMPARE(EnabledRows(Form()), Rows(2, 7));
-    QCOMPARE(Form().GetFocusId(), CParametricDlg::ExhaustCell(3));
+    QCOMPARE(Form().GetFocusId(), ExhaustCell(3));
 }
 
 // Catches Cancel keeping the changed count, writing the grid, or any way
@@ -370,10 +368,10 @@ void ParametricDlgTest::cancelRestoresTheCountOnly()
     QFETCH(QString, way);
     const RunTable table = FourRunTable();
     OpenForm(table);
-    TypeInto(Form(), kRunCountField, "6");
+    TypeInto(Form(), IDC_RUN_COUNT, "6");
     Press(Qt::Key_Tab);
     QCOMPARE(g_runCount, 6);
-    TypeInto(Form(), CParametricDlg::ChamberCell(5), "2500");
+    TypeInto(Form(), ChamberCell(5), "2500");
     if (way == "button")
         QTest::mouseClick(Form().GetDlgItem(IDCANCEL), Qt::LeftButton);
     else if (way == "esc")
@@ -395,9 +393,9 @@ void ParametricDlgTest::sixSignificantDigitsShownAndStored()
     table.mass[4][2] = 123.4567;
     table.exhaustPressure[0] = 0.000012345;
     OpenForm(table);
-    QCOMPARE(Form().GetDlgItemText(CParametricDlg::ChamberCell(3)), std::string("123.457"));
-    QCOMPARE(Form().GetDlgItemText(CParametricDlg::MassCell(3, 5)), std::string("123.457"));
-    QCOMPARE(Form().GetDlgItemText(CParametricDlg::ExhaustCell(1)), std::string("1.2345e-05"));
+    QCOMPARE(Form().GetDlgItemText(ChamberCell(3)), std::string("123.457"));
+    QCOMPARE(Form().GetDlgItemText(MassCell(3, 5)), std::string("123.457"));
+    QCOMPARE(Form().GetDlgItemText(ExhaustCell(1)), std::string("1.2345e-05"));
     Press(Qt::Key_Return);
     QCOMPARE(Form().Result(), IDOK);
     QCOMPARE(g_chamberPressure[2], 123.457);
@@ -410,10 +408,10 @@ void ParametricDlgTest::componentsSixToTenNeverChange()
 {
     const RunTable table = FourRunTable();
     OpenForm(table);
-    TypeInto(Form(), kRunCountField, "10");
+    TypeInto(Form(), IDC_RUN_COUNT, "10");
     Press(Qt::Key_Tab);
     for (int row = 2; row <= 10; ++row)
-        TypeInto(Form(), CParametricDlg::MassCell(row, 5), QString::number(row * 3));
+        TypeInto(Form(), MassCell(row, 5), QString::number(row * 3));
     Press(Qt::Key_Return);
     QCOMPARE(Form().Result(), IDOK);
     QCOMPARE(g_mass[4][9], 30.0);
@@ -424,13 +422,13 @@ void ParametricDlgTest::componentsSixToTenNeverChange()
     }
 }
 
-// Catches OK relying on the count having been left: Enter in field 1000
+// Catches OK relying on the count having been left: Enter in the count field
 // must close with the count just typed.
 void ParametricDlgTest::enterInTheCountFieldTakesTheCount()
 {
     OpenForm(FourRunTable());
-    TypeInto(Form(), kRunCountField, "3");
-    QCOMPARE(Form().GetFocusId(), kRunCountField);
+    TypeInto(Form(), IDC_RUN_COUNT, "3");
+    QCOMPARE(Form().GetFocusId(), IDC_RUN_COUNT);
     Press(Qt::Key_Return);
     QCOMPARE(Form().Result(), IDOK);
     QCOMPARE(g_runCount, 3);
@@ -455,16 +453,16 @@ void ParametricDlgTest::enterInTheCountFieldWithARefusedCount()
     QFETCH(bool, byClick);
     const RunTable table = FourRunTable();
     OpenForm(table);
-    TypeInto(Form(), CParametricDlg::ChamberCell(2), "1750");
-    TypeInto(Form(), kRunCountField, count);
+    TypeInto(Form(), ChamberCell(2), "1750");
+    TypeInto(Form(), IDC_RUN_COUNT, count);
     if (byClick)
         QTest::mouseClick(Form().GetDlgItem(IDOK), Qt::LeftButton);
     else
-        QTest::keyClick(Form().GetDlgItem(kRunCountField), Qt::Key_Return);
+        QTest::keyClick(Form().GetDlgItem(IDC_RUN_COUNT), Qt::Key_Return);
     QVERIFY(Form().IsOpen());
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
     QCOMPARE(m_boxes->Boxes().front().text, std::string("Please enter an integer between 1 and 10."));
-    QCOMPARE(Form().GetFocusId(), kRunCountField);
+    QCOMPARE(Form().GetFocusId(), IDC_RUN_COUNT);
     QVERIFY(g_runTable == table);
 }
 
@@ -474,18 +472,18 @@ void ParametricDlgTest::refusedCellOnOkLeavesTheTable()
 {
     const RunTable table = FourRunTable();
     OpenForm(table);
-    TypeInto(Form(), CParametricDlg::ChamberCell(2), "1750");
-    TypeInto(Form(), CParametricDlg::MassCell(2, 1), "5.5");
-    TypeInto(Form(), CParametricDlg::MassCell(4, 3), "");
+    TypeInto(Form(), ChamberCell(2), "1750");
+    TypeInto(Form(), MassCell(2, 1), "5.5");
+    TypeInto(Form(), MassCell(4, 3), "");
     QTest::mouseClick(Form().GetDlgItem(IDOK), Qt::LeftButton);
     QVERIFY(Form().IsOpen());
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
     QCOMPARE(m_boxes->Boxes().front().text, std::string("Please enter a number."));
-    QCOMPARE(Form().GetFocusId(), CParametricDlg::MassCell(4, 3));
+    QCOMPARE(Form().GetFocusId(), MassCell(4, 3));
     QVERIFY(g_runTable == table);
 
     // Mended, the same OK goes through.
-    TypeInto(Form(), CParametricDlg::MassCell(4, 3), "8");
+    TypeInto(Form(), MassCell(4, 3), "8");
     QTest::mouseClick(Form().GetDlgItem(IDOK), Qt::LeftButton);
     QCOMPARE(Form().Result(), IDOK);
     QCOMPARE(g_chamberPressure[1], 1750.0);
@@ -499,17 +497,17 @@ void ParametricDlgTest::refusalsFollowTheExchangeOrder_data()
 {
     QTest::addColumn<int>("later");
     QTest::addColumn<int>("earlier");
-    QTest::newRow("pressure 1065 before mass 1017") << 1017 << 1065;
-    QTest::newRow("row 3 mass 1019 before row 1 mass 1008") << 1008 << 1019;
-    QTest::newRow("row 4 mass 1026 before row 2 mass 1010") << 1010 << 1026;
-    QTest::newRow("row 1 mass 1008 before row 2 mass 1010") << 1010 << 1008;
-    QTest::newRow("row 7 mass 1048 before row 1 mass 1005") << 1005 << 1048;
-    QTest::newRow("row 1 mass 1005 before row 7 mass 1049") << 1049 << 1005;
-    QTest::newRow("row 8 mass 1056 before row 1 mass 1006") << 1006 << 1056;
-    QTest::newRow("row 1 mass 1006 before row 9 mass 1059") << 1059 << 1006;
-    QTest::newRow("row 10 mass 1068 before row 1 mass 1007") << 1007 << 1068;
-    QTest::newRow("row 1 mass 1007 before row 10 mass 1069") << 1069 << 1007;
-    QTest::newRow("row 10 mass 1070 before row 10 mass 1066") << 1066 << 1070;
+    QTest::newRow("pressure 1065 before mass 1017") << MassCell(3, 1) << ExhaustCell(10);
+    QTest::newRow("row 3 mass 1019 before row 1 mass 1008") << MassCell(1, 4) << MassCell(3, 3);
+    QTest::newRow("row 4 mass 1026 before row 2 mass 1010") << MassCell(2, 1) << MassCell(4, 3);
+    QTest::newRow("row 1 mass 1008 before row 2 mass 1010") << MassCell(2, 1) << MassCell(1, 4);
+    QTest::newRow("row 7 mass 1048 before row 1 mass 1005") << MassCell(1, 1) << MassCell(7, 4);
+    QTest::newRow("row 1 mass 1005 before row 7 mass 1049") << MassCell(7, 5) << MassCell(1, 1);
+    QTest::newRow("row 8 mass 1056 before row 1 mass 1006") << MassCell(1, 2) << MassCell(8, 5);
+    QTest::newRow("row 1 mass 1006 before row 9 mass 1059") << MassCell(9, 1) << MassCell(1, 2);
+    QTest::newRow("row 10 mass 1068 before row 1 mass 1007") << MassCell(1, 3) << MassCell(10, 3);
+    QTest::newRow("row 1 mass 1007 before row 10 mass 1069") << MassCell(10, 4) << MassCell(1, 3);
+    QTest::newRow("row 10 mass 1070 before row 10 mass 1066") << MassCell(10, 1) << MassCell(10, 5);
 }
 
 void ParametricDlgTest::refusalsFollowTheExchangeOrder()
@@ -545,14 +543,14 @@ void ParametricDlgTest::tabOrder()
     OpenForm(table);
     std::vector<int> expected;
     for (int row = 2; row <= count; ++row)
-        expected.push_back(CParametricDlg::ChamberCell(row));
+        expected.push_back(ChamberCell(row));
     for (int row = 2; row <= count; ++row)
-        expected.push_back(CParametricDlg::ExhaustCell(row));
+        expected.push_back(ExhaustCell(row));
     for (int row = 2; row <= count; ++row) {
         for (int j = 1; j <= 5; ++j)
-            expected.push_back(CParametricDlg::MassCell(row, j));
+            expected.push_back(MassCell(row, j));
     }
-    expected.insert(expected.end(), {IDOK, IDCANCEL, kRunCountField});
+    expected.insert(expected.end(), {IDOK, IDCANCEL, IDC_RUN_COUNT});
     std::vector<int> visited;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         Press(Qt::Key_Tab);
@@ -578,7 +576,7 @@ void ParametricDlgTest::layoutFollowsTheTemplate()
             QCOMPARE(Form().GetDlgItem(cells[column])->geometry(),
                      MapDialogRect(QRect(columnX[column], rowY[row - 1], columnWidth[column], 12), units));
     }
-    QCOMPARE(Form().GetDlgItem(kRunCountField)->geometry(), MapDialogRect(QRect(74, 22, 27, 12), units));
+    QCOMPARE(Form().GetDlgItem(IDC_RUN_COUNT)->geometry(), MapDialogRect(QRect(74, 22, 27, 12), units));
     const QString path = SaveRendering(m_form.get(), "parametric-form");
     QVERIFY(!path.isEmpty());
     qInfo("parametric form rendered to %s", qPrintable(path));
@@ -594,17 +592,17 @@ void ParametricDlgTest::parametricRunCopiesTheMainForm()
     g_runTable = FourRunTable();
     OpenMainForm();
     CCaseDlg& main = *m_mainForm;
-    TypeInto(main, 1013, "12");
-    TypeInto(main, 1023, "70");
-    TypeInto(main, 1033, "1200");
-    TypeInto(main, 1034, "13.5");
+    TypeInto(main, IngredientIdField(1), "12");
+    TypeInto(main, IngredientWeightField(1), "70");
+    TypeInto(main, IDC_CHAMBER_PRESSURE, "1200");
+    TypeInto(main, IDC_EXHAUST_PRESSURE, "13.5");
     QStringList row1, row2, headers;
     QWidget* owner = nullptr;
     QVERIFY(ParametricRun([&](CDialog& form) {
         row1 = RowTexts(form, 1);
         row2 = RowTexts(form, 2);
         for (int j = 1; j <= 5; ++j)
-            headers << QString::fromStdString(form.GetDlgItemText(1070 + j));
+            headers << QString::fromStdString(form.GetDlgItemText(MassHeader(j)));
         owner = form.parentWidget();
         Press(Qt::Key_Escape);
     }));
@@ -628,9 +626,9 @@ void ParametricDlgTest::okRunsOnceWithTheRunCount()
     g_runTable = FourRunTable();
     OpenMainForm("probe");
     QVERIFY(ParametricRun([&](CDialog& form) {
-        TypeInto(form, kRunCountField, "5");
+        TypeInto(form, IDC_RUN_COUNT, "5");
         Press(Qt::Key_Tab);
-        TypeInto(form, CParametricDlg::ChamberCell(5), "1555");
+        TypeInto(form, ChamberCell(5), "1555");
         QTest::mouseClick(form.GetDlgItem(IDOK), Qt::LeftButton);
     }));
     ExpectOneRunWithRuns(5);
@@ -648,7 +646,7 @@ void ParametricDlgTest::enterWithANewCountRunsThatManyRuns()
 {
     OpenMainForm("probe");
     QVERIFY(ParametricRun([&](CDialog& form) {
-        TypeInto(form, kRunCountField, "3");
+        TypeInto(form, IDC_RUN_COUNT, "3");
         Press(Qt::Key_Return);
     }));
     QCOMPARE(g_runCount, 3);
@@ -662,18 +660,18 @@ void ParametricDlgTest::headersWithFewerThanFiveComponents()
 {
     OpenMainForm();
     CCaseDlg& main = *m_mainForm;
-    TypeInto(main, 1002, "5");
+    TypeInto(main, IDC_COMPONENT_COUNT, "5");
     Press(Qt::Key_Tab);
-    TypeInto(main, 1013, "12");
-    TypeInto(main, 1014, "345");
-    TypeInto(main, 1015, "7");
-    TypeInto(main, 1016, "44");
-    TypeInto(main, 1002, "2");
+    TypeInto(main, IngredientIdField(1), "12");
+    TypeInto(main, IngredientIdField(2), "345");
+    TypeInto(main, IngredientIdField(3), "7");
+    TypeInto(main, IngredientIdField(4), "44");
+    TypeInto(main, IDC_COMPONENT_COUNT, "2");
     Press(Qt::Key_Tab);
     QStringList headers;
     QVERIFY(ParametricRun([&](CDialog& form) {
         for (int j = 1; j <= 5; ++j)
-            headers << QString::fromStdString(form.GetDlgItemText(1070 + j));
+            headers << QString::fromStdString(form.GetDlgItemText(MassHeader(j)));
     }));
     QCOMPARE(headers, (QStringList{"12", "345", "7", "44", "0"}));
     QVERIFY(m_boxes->Boxes().empty());
@@ -685,8 +683,8 @@ void ParametricDlgTest::refusedMainFormFieldStillOpensTheForm()
 {
     OpenMainForm();
     CCaseDlg& main = *m_mainForm;
-    TypeInto(main, 1023, "64");
-    TypeInto(main, 1033, "high");
+    TypeInto(main, IngredientWeightField(1), "64");
+    TypeInto(main, IDC_CHAMBER_PRESSURE, "high");
     QStringList row1;
     QVERIFY(ParametricRun([&](CDialog& form) { row1 = RowTexts(form, 1); }));
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
@@ -704,29 +702,29 @@ void ParametricDlgTest::exampleDeckByteForByte()
     OpenMainForm();
     CCaseDlg& main = *m_mainForm;
     // Tab selects the next field's text, so typing replaces it.
-    TypeInto(main, 1000, "demo");
+    TypeInto(main, IDC_CASE_FILE, "demo");
     const QStringList typed = {"sample case", "3", "12", "70", "345", "18", "7", "12"};
     for (const QString& text : typed) {
         Press(Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), text);
     }
-    QCOMPARE(main.GetFocusId(), 1025);
-    QTest::mouseClick(main.GetDlgItem(1009), Qt::LeftButton);
-    QTest::mouseClick(main.GetDlgItem(1012), Qt::LeftButton);
+    QCOMPARE(main.GetFocusId(), IngredientWeightField(3));
+    QTest::mouseClick(main.GetDlgItem(IDC_IONIC_SPECIES), Qt::LeftButton);
+    QTest::mouseClick(main.GetDlgItem(IDC_LIST_ALL_SPECIES), Qt::LeftButton);
     QVERIFY(ParametricRun([&](CDialog& form) {
         // The count's text is selected at opening.
-        QTest::keyClicks(form.GetDlgItem(kRunCountField), "2");
+        QTest::keyClicks(form.GetDlgItem(IDC_RUN_COUNT), "2");
         // Tab looks for the next tab stop before row 2 is enabled, so it
         // lands on OK; the user clicks into row 2 instead.
         Press(Qt::Key_Tab);
         QCOMPARE(form.GetFocusId(), IDOK);
-        QWidget* chamber = form.GetDlgItem(CParametricDlg::ChamberCell(2));
+        QWidget* chamber = form.GetDlgItem(ChamberCell(2));
         QTest::mouseClick(chamber, Qt::LeftButton);
         QTest::keyClick(chamber, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(chamber, "1500");
         Press(Qt::Key_Tab);  // row 2's exhaust keeps the base case's 14.696
         Press(Qt::Key_Tab);
-        QCOMPARE(form.GetFocusId(), CParametricDlg::MassCell(2, 1));
+        QCOMPARE(form.GetFocusId(), MassCell(2, 1));
         QTest::keyClicks(QApplication::focusWidget(), "68.5");
         Press(Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), "19.5");

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "ControlIds.h"
 #include "Dialog.h"
 #include "DialogUnits.h"
 #include "FormTestSupport.h"
@@ -73,26 +74,25 @@ void TemplatesTest::parametricTabOrder()
     CDialog dialog(kParametricDialogTemplate);
     dialog.Create();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    const int chamber[] = {1003, 1015, 1022, 1029, 1036, 1043, 1050, 1057, 1064};
     std::vector<int> expected;
-    for (int cell : chamber)
-        expected.push_back(cell);
-    for (int cell : chamber)
-        expected.push_back(cell + 1);
-    for (int row = 0; row < 9; ++row)
-        for (int mass = 0; mass < 5; ++mass)
-            expected.push_back(row == 0 ? 1010 + mass : chamber[row] + 2 + mass);
+    for (int run = 2; run <= 10; ++run)
+        expected.push_back(ChamberCell(run));
+    for (int run = 2; run <= 10; ++run)
+        expected.push_back(ExhaustCell(run));
+    for (int run = 2; run <= 10; ++run)
+        for (int component = 1; component <= 5; ++component)
+            expected.push_back(MassCell(run, component));
     expected.push_back(IDOK);
     expected.push_back(IDCANCEL);
-    expected.push_back(1000);
-    QCOMPARE(dialog.GetFocusId(), 1000);
+    expected.push_back(IDC_RUN_COUNT);
+    QCOMPARE(dialog.GetFocusId(), IDC_RUN_COUNT);
     std::vector<int> visited;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         visited.push_back(dialog.GetFocusId());
     }
     QCOMPARE(visited, expected);
-    QVERIFY(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1001))->isReadOnly());
+    QVERIFY(qobject_cast<QLineEdit*>(dialog.GetDlgItem(ChamberCell(1)))->isReadOnly());
 }
 
 QTEST_MAIN(TemplatesTest)
