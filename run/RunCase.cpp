@@ -59,10 +59,17 @@ bool SaveCase(CaseRecord& record, RunCaseHost& host)
 {
     if (!WriteCaseDeck(record, host))
         return false;
+    // Copied beside and then renamed over the case's copy, so that a copy
+    // that fails half-way leaves the old one whole.
     const std::string copy = record.m_caseFile + ".inp";
+    const std::string partial = copy + ".saving";
     std::error_code error;
-    std::filesystem::copy_file("input.dat", copy, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::copy_file("input.dat", partial, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error)
+        std::filesystem::rename(partial, copy, error);
     if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
         host.ShowError("Error writing " + copy);
         return false;
     }
