@@ -65,12 +65,18 @@ CCaseDlg::CCaseDlg(QWidget* parent)
     auto* atm = qobject_cast<QCheckBox*>(GetDlgItem(kPressureInAtmBox));
     connect(atm, &QCheckBox::toggled, this, [this] { ShowPressureUnits(); });
     // The hint for the ID fields is also given when one takes the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         const int id = now && now->window() == this ? GetFocusId() : 0;
         if (id >= kFirstIdField && id < kFirstIdField + kMaxComponents)
             ShowStatus(kPickerHint);
     });
     CreateMenus();
+}
+
+CCaseDlg::~CCaseDlg()
+{
+    // Closing the window moves the focus; this form's part is gone by then.
+    disconnect(m_focusWatch);
 }
 
 void CCaseDlg::CreateMenus()

@@ -30,6 +30,7 @@ struct SavedCase;
 class CCaseDlg : public CDialog, public RunCaseHost {
 public:
     explicit CCaseDlg(QWidget* parent = nullptr);
+    ~CCaseDlg() override;
 
     CaseRecord& Record() { return m_record; }
     const CaseRecord& Record() const { return m_record; }
@@ -105,4 +106,5 @@ private:
     QMenu* m_fileMenu = nullptr;
     QMenu* m_recentMenu = nullptr;
     QStatusBar* m_statusLine = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };
