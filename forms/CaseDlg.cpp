@@ -96,7 +96,6 @@ void CCaseDlg::CreateMenus()
     add(m_fileMenu, "&Open...", [this] { OnFileOpen(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
     add(m_fileMenu, "&Save", [this] { OnFileSave(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
     m_fileMenu->addSeparator();
-    m_recentMenu = m_fileMenu;
     QAction* exitSeparator = m_fileMenu->addSeparator();
     exitSeparator->setObjectName("recent end");
     add(m_fileMenu, "E&xit", [this] { OnCommand(IDCANCEL); });

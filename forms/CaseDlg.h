@@ -104,7 +104,6 @@ private:
     IngredientCatalog m_catalog;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_fileMenu = nullptr;
-    QMenu* m_recentMenu = nullptr;
     QStatusBar* m_statusLine = nullptr;
     QMetaObject::Connection m_focusWatch;
 };

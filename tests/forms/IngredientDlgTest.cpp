@@ -324,6 +324,8 @@ void IngredientDlgTest::searchThenEnter()
         entries = picker.ListBoxGetCount(kList);
         for (int row = 0; row < entries; ++row)
             visible += List(picker)->isRowHidden(row) ? 0 : 1;
+        QVERIFY(!SaveRendering(&picker, "ingredient-picker-search-" + search.simplified().replace(' ', '-'))
+                     .isEmpty());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     QCOMPARE(entries, 61);
