@@ -173,7 +173,7 @@ IngredientLabel IngredientCatalog::LabelFor(const std::string& idText)
         return {};
     if (!Refresh())
         return {"", m_path + " cannot be read"};
-    const CatalogEntry* entry = number > Count() || number < 1 ? nullptr : Entry(static_cast<int>(number));
+    const CatalogEntry* entry = number >= 1 && number <= Count() ? Entry(static_cast<int>(number)) : nullptr;
     if (entry == nullptr)
         return {kNoSuchIngredient, "The database holds ingredients 1 to " + std::to_string(Count()) + "."};
     if (!entry->readable)

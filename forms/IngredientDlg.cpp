@@ -136,7 +136,9 @@ void CIngredientDlg::OnSearchChanged()
     int firstShown = LB_ERR;
     for (std::size_t row = 0; row < m_entries.size(); ++row) {
         const bool shown = Matches(m_entries[row], search);
-        list->setRowHidden(static_cast<int>(row), !shown);
+        // Only the rows that change: each change costs the view a lookup.
+        if (list->isRowHidden(static_cast<int>(row)) == shown)
+            list->setRowHidden(static_cast<int>(row), !shown);
         if (shown && firstShown == LB_ERR)
             firstShown = static_cast<int>(row);
     }

@@ -83,6 +83,7 @@ private slots:
     void nameFollowsTheId_data();
     void nameFollowsTheId();
     void pickedIngredientIsNamed();
+    void namesWithoutADatabase();
     void idFieldsTellHowToPick();
     void pressureUnitsFollowTheBox();
     void emptyCaseNameRefused_data();
@@ -195,6 +196,19 @@ void CaseGuideTest::pickedIngredientIsNamed()
     const std::string number = Form().GetDlgItemText(kFirstIdField);
     QVERIFY(std::stoi(number) > 0);
     QVERIFY(QString::fromStdString(Form().GetDlgItemText(kFirstNameLabel)).startsWith("Ammonium perchlorate"));
+}
+
+// Catches a missing database named "no such ingredient" for every number,
+// or names kept from a database that is gone.
+void CaseGuideTest::namesWithoutADatabase()
+{
+    QVERIFY(TypeInto(Form(), kFirstIdField, "1"));
+    QCOMPARE(Form().GetDlgItemText(kFirstNameLabel), std::string("Aluminium (Al)"));
+    QVERIFY(m_work->Remove(kIngredientDatabase));
+    QVERIFY(TypeInto(Form(), kFirstIdField, "2"));
+    QCOMPARE(Form().GetDlgItemText(kFirstNameLabel), std::string(""));
+    QVERIFY(Form().GetDlgItem(kFirstNameLabel)->toolTip().contains("cannot be read"));
+    QVERIFY(m_boxes->Boxes().empty());
 }
 
 // Catches ID fields that do not say how to pick from the database.
