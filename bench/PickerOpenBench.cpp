@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -86,6 +87,8 @@ struct Run {
     double initMs;
     double shownMs;
     double closedMs;
+    double searchMs;
+    double clearMs;
 };
 
 Run OneRun()
@@ -108,6 +111,20 @@ Run OneRun()
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         run.shownMs = Ms(timer.nsecsElapsed());
         run.initMs = Ms(picker.initNs);
+        // One keystroke into the search field, to the list repainted, and
+        // the search cleared again.
+        auto* search = picker.findChild<QLineEdit*>("1036");
+        for (double* ms : {&run.searchMs, &run.clearMs}) {
+            watch.painted = false;
+            timer.restart();
+            if (ms == &run.searchMs)
+                search->insert(QStringLiteral("77"));
+            else
+                search->clear();
+            while (!watch.painted && timer.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            *ms = Ms(timer.nsecsElapsed());
+        }
         timer.restart();
         picker.EndDialog(IDCANCEL);
     }
@@ -145,13 +162,15 @@ int main(int argc, char** argv)
     g_pickedIngredient = count / 2;
 
     OneRun();  // warms the file cache and Qt's first-use costs
-    std::vector<double> read, init, shown, closed;
+    std::vector<double> read, init, shown, closed, search, clear;
     for (int i = 0; i < runs; ++i) {
         const Run run = OneRun();
         read.push_back(run.readMs);
         init.push_back(run.initMs);
         shown.push_back(run.shownMs);
         closed.push_back(run.closedMs);
+        search.push_back(run.searchMs);
+        clear.push_back(run.clearMs);
     }
 
     QTextStream out(stdout);
@@ -161,6 +180,8 @@ int main(int argc, char** argv)
     out << "  just read the file into lines:         " << Median(read) << " / " << Best(read) << "\n";
     out << "  OnInitDialog (read, fill, preselect):  " << Median(init) << " / " << Best(init) << "\n";
     out << "  construction to first paint:           " << Median(shown) << " / " << Best(shown) << "\n";
+    out << "  search \"77\" typed, list repainted:     " << Median(search) << " / " << Best(search) << "\n";
+    out << "  search cleared, list repainted:        " << Median(clear) << " / " << Best(clear) << "\n";
     out << "  closed and destroyed:                  " << Median(closed) << " / " << Best(closed) << "\n";
     return 0;
 }

@@ -1,11 +1,29 @@
 #include "CaseDlg.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
 #include "AboutDlg.h"
 #include "CaseLoader.h"
 #include "CommandInterpreter.h"
 #include "CommandWait.h"
 #include "DataExchange.h"
 #include "EngineSetupFile.h"
+#include "IngredientDlg.h"
 #include "ParametricDlg.h"
 #include "Resources.h"
 #include "GlobalRunTable.h"
@@ -17,18 +35,213 @@ constexpr int kCaseTitleField = 1001;
 constexpr int kComponentCountField = 1002;
 constexpr int kFirstIdField = 1013;      // row r: 1012 + r
 constexpr int kFirstWeightField = 1023;  // row r: 1022 + r
+constexpr int kFirstNameLabel = 1041;   // row r: 1040 + r
+constexpr int kPressureInAtmBox = 1011;
+constexpr int kChamberUnit = 1051;
+constexpr int kExhaustUnit = 1052;
 constexpr int kAboutButton = 100;
 constexpr int kParametricRunButton = 1037;
+constexpr std::size_t kRecentCases = 8;
+constexpr std::size_t kMaxCaseName = 8;
+
+constexpr const char* kPickerHint = "F1: choose from the database";
 
 }  // namespace
 
 CCaseDlg::CCaseDlg(QWidget* parent)
-    : CDialog(kCaseDialogTemplate, parent), m_hIcon(LoadIcon(kIcon128))
+    : CDialog(kCaseDialogTemplate, parent), m_hIcon(LoadIcon(kIcon128)), m_catalog(kIngredientDatabase)
 {
     MapKillFocus(kComponentCountField, [this] { OnKillfocusComponentCount(); });
     MapKillFocus(kCaseFileField, [this] { LoadCaseFile(); });
     MapClicked(kAboutButton, [this] { OnAboutButton(); });
     MapClicked(kParametricRunButton, [this] { OnParametricRun(); });
+
+    for (int row = 1; row <= kMaxComponents; ++row) {
+        auto* id = qobject_cast<QLineEdit*>(GetDlgItem(kFirstIdField + row - 1));
+        id->setToolTip(kPickerHint);
+        id->setStatusTip(kPickerHint);
+        connect(id, &QLineEdit::textChanged, this, [this, row] { ShowIngredientName(row); });
+    }
+    auto* atm = qobject_cast<QCheckBox*>(GetDlgItem(kPressureInAtmBox));
+    connect(atm, &QCheckBox::toggled, this, [this] { ShowPressureUnits(); });
+    // The hint for the ID fields is also given when one takes the focus.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        const int id = now && now->window() == this ? GetFocusId() : 0;
+        if (id >= kFirstIdField && id < kFirstIdField + kMaxComponents)
+            ShowStatus(kPickerHint);
+    });
+    CreateMenus();
+}
+
+CCaseDlg::~CCaseDlg()
+{
+    // Closing the window moves the focus; this form's part is gone by then.
+    disconnect(m_focusWatch);
+}
+
+void CCaseDlg::CreateMenus()
+{
+    m_menuBar = new QMenuBar(this);
+    // The titles keep Alt+A, Alt+E, Alt+R and Alt+P for the buttons.
+    m_fileMenu = m_menuBar->addMenu("&File");
+    auto add = [this](QMenu* menu, const char* text, auto handler, const QKeySequence& keys = {}) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, handler);
+        // Shortcuts work while the menu is closed.
+        addAction(action);
+        return action;
+    };
+    add(m_fileMenu, "&New", [this] { OnFileNew(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
+    add(m_fileMenu, "&Open...", [this] { OnFileOpen(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+    add(m_fileMenu, "&Save", [this] { OnFileSave(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_fileMenu->addSeparator();
+    QAction* exitSeparator = m_fileMenu->addSeparator();
+    exitSeparator->setObjectName("recent end");
+    add(m_fileMenu, "E&xit", [this] { OnCommand(IDCANCEL); });
+    connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { FillRecentCases(); });
+
+    QMenu* run = m_menuBar->addMenu("R&un");
+    add(run, "&Run\tEnter", [this] { OnCommand(IDOK); });
+    add(run, "&Parametric Run...", [this] { OnCommand(kParametricRunButton); });
+    QMenu* tools = m_menuBar->addMenu("&Tools");
+    add(tools, "&Optimise...", &CCaseDlg::OnOptimise);
+    QMenu* help = m_menuBar->addMenu("&Help");
+    add(help, "&Field help\tF1", [this] { OnHelpInfo(); });
+    add(help, "&About wTharsel...", [this] { OnAboutButton(); });
+
+    m_statusLine = new QStatusBar(this);
+    m_statusLine->setSizeGripEnabled(false);
+    AttachBars(m_menuBar, m_statusLine);
+}
+
+// The last eight cases between Save and Exit, numbered for the keyboard.
+void CCaseDlg::FillRecentCases()
+{
+    QAction* end = nullptr;
+    for (QAction* action : m_fileMenu->actions()) {
+        if (action->property("recentCase").isValid())
+            delete action;
+        else if (action->objectName() == "recent end")
+            end = action;
+    }
+    int number = 1;
+    for (const std::string& name : RecentCases()) {
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(number++).arg(QString::fromStdString(name)),
+                                   m_fileMenu);
+        action->setProperty("recentCase", QString::fromStdString(name));
+        connect(action, &QAction::triggered, this, [this, name] { OpenCase(name); });
+        m_fileMenu->insertAction(end, action);
+    }
+}
+
+std::vector<std::string> CCaseDlg::RecentCases()
+{
+    std::vector<std::pair<std::filesystem::file_time_type, std::string>> cases;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(".", error)) {
+        const std::filesystem::path& path = file.path();
+        const std::string name = path.stem().string();
+        if (path.extension() != ".inp" || name.empty() || name.size() > kMaxCaseName || !file.is_regular_file(error))
+            continue;
+        cases.emplace_back(file.last_write_time(error), name);
+    }
+    std::sort(cases.begin(), cases.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < cases.size() && i < kRecentCases; ++i)
+        names.push_back(cases[i].second);
+    return names;
+}
+
+void CCaseDlg::ShowStatus(const std::string& text)
+{
+    m_statusLine->showMessage(QString::fromStdString(text));
+}
+
+std::string CCaseDlg::StatusText() const
+{
+    return m_statusLine->currentMessage().toStdString();
+}
+
+void CCaseDlg::ShowIngredientName(int row)
+{
+    const IngredientLabel label = m_catalog.LabelFor(GetDlgItemText(kFirstIdField + row - 1));
+    auto* name = qobject_cast<QLabel*>(GetDlgItem(kFirstNameLabel + row - 1));
+    // A long name is cut with an ellipsis within the label's place; the tip
+    // gives it whole.
+    const int width = name->property("templateWidth").toInt();
+    const QString shown = name->fontMetrics().elidedText(QString::fromStdString(label.text), Qt::ElideRight, width);
+    SetDlgItemText(kFirstNameLabel + row - 1, shown.toStdString());
+    const std::string tip = label.text.empty() || label.tip.empty() ? label.tip : label.text + "\n" + label.tip;
+    name->setToolTip(QString::fromStdString(tip));
+}
+
+void CCaseDlg::ShowPressureUnits()
+{
+    const char* unit = IsDlgButtonChecked(kPressureInAtmBox) == BST_CHECKED ? "atm" : "psia";
+    SetDlgItemText(kChamberUnit, unit);
+    SetDlgItemText(kExhaustUnit, unit);
+}
+
+bool CCaseDlg::HasCaseFileName()
+{
+    const std::string name = GetDlgItemText(kCaseFileField);
+    if (name.find_first_not_of(" \t") != std::string::npos)
+        return true;
+    ShowError("Enter a case file name.");
+    FocusWithoutHandlers(kCaseFileField);
+    return false;
+}
+
+void CCaseDlg::OnFileNew()
+{
+    m_record = CaseRecord();
+    UpdateData(false);
+    EnableIngredientRows(1);
+    FocusWithoutHandlers(kCaseFileField);
+    ShowStatus("new case");
+}
+
+void CCaseDlg::OnFileOpen()
+{
+    QFileDialog chooser(this, QStringLiteral("Open a case"), QDir::currentPath(), QStringLiteral("Cases (*.inp)"));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setAcceptMode(QFileDialog::AcceptOpen);
+    const QPointer<QWidget> focused = focusWidget();
+    const bool chosen = chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty();
+    RestoreFocus(focused);
+    if (!chosen)
+        return;
+    const QFileInfo file(chooser.selectedFiles().front());
+    // The loader and Run know only the working directory.
+    if (QFileInfo(file.absolutePath()).canonicalFilePath() != QFileInfo(QDir::currentPath()).canonicalFilePath()) {
+        ShowError("A case opens from the working directory, " + QDir::currentPath().toStdString() + ".");
+        return;
+    }
+    const std::string name = file.completeBaseName().toStdString();
+    if (name.empty() || name.size() > kMaxCaseName || file.suffix() != "inp") {
+        ShowError("A case file is named with 1 to 8 characters and the extension .inp.");
+        return;
+    }
+    OpenCase(name);
+}
+
+void CCaseDlg::OpenCase(const std::string& name)
+{
+    SetDlgItemText(kCaseFileField, name);
+    if (!LoadNamedCase())
+        ShowStatus(name + ".inp was not loaded");
+}
+
+void CCaseDlg::OnFileSave()
+{
+    if (!HasCaseFileName())
+        return;
+    if (SaveCase(m_record, *this))
+        ShowStatus("saved " + m_record.m_caseFile + ".inp");
 }
 
 void CCaseDlg::DoDataExchange(CDataExchange& dx)
@@ -75,6 +288,7 @@ bool CCaseDlg::OnInitDialog()
     for (int row = 2; row <= kMaxComponents; ++row) {
         EnableDlgItem(kFirstIdField + row - 1, false);
         EnableDlgItem(kFirstWeightField + row - 1, false);
+        EnableDlgItem(kFirstNameLabel + row - 1, false);
     }
     WriteEngineSetupFile();
     return true;
@@ -85,10 +299,12 @@ void CCaseDlg::EnableIngredientRows(int n)
     for (int row = 1; row <= kMaxComponents; ++row) {
         EnableDlgItem(kFirstIdField + row - 1, false);
         EnableDlgItem(kFirstWeightField + row - 1, false);
+        EnableDlgItem(kFirstNameLabel + row - 1, false);
     }
     for (int row = 1; row <= n && row <= kMaxComponents; ++row) {
         EnableDlgItem(kFirstIdField + row - 1, true);
         EnableDlgItem(kFirstWeightField + row - 1, true);
+        EnableDlgItem(kFirstNameLabel + row - 1, true);
     }
 }
 
@@ -105,14 +321,22 @@ void CCaseDlg::OnKillfocusComponentCount()
 
 void CCaseDlg::LoadCaseFile()
 {
+    LoadNamedCase();
+}
+
+bool CCaseDlg::LoadNamedCase()
+{
     // Only the case file name is used from the taking; it is first in the
     // exchange, so a refusal further on is shown and the loading goes on.
     UpdateData(true);
     const SavedCase saved = ReadSavedCase(m_record.m_caseFile);
     if (saved.status == SavedCase::Status::Malformed)
         ShowError(saved.message);
-    if (saved.status == SavedCase::Status::Loaded)
-        ShowSavedCase(saved);
+    if (saved.status != SavedCase::Status::Loaded)
+        return false;
+    ShowSavedCase(saved);
+    ShowStatus("loaded " + m_record.m_caseFile + ".inp");
+    return true;
 }
 
 void CCaseDlg::ShowSavedCase(const SavedCase& saved)
@@ -170,7 +394,10 @@ void CCaseDlg::OnSysCommand(unsigned id)
 
 void CCaseDlg::OnOK()
 {
+    if (!HasCaseFileName())
+        return;
     RunCase(m_record, *this);
+    ShowStatus("ran " + m_record.m_caseFile);
 }
 
 bool CCaseDlg::TakeFormIntoRecord()

@@ -3,10 +3,16 @@
 #include <QIcon>
 
 #include <string>
+#include <vector>
 
 #include "CaseRecord.h"
 #include "Dialog.h"
+#include "IngredientCatalog.h"
 #include "RunCase.h"
+
+class QMenu;
+class QMenuBar;
+class QStatusBar;
 
 // The system-menu command of the About entry.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
@@ -14,11 +20,17 @@ inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 // The main case form: one case record in the controls of template 102.
 // Run (the default button, so also Enter) runs the case and the form stays
 // open; Exit, Esc and Close close it without taking its values.
+//
+// Beside each ingredient row the form names the row's ingredient from the
+// database; beside the fields it gives their units.  A menu bar above the
+// controls offers File (New, Open..., Save, the last eight cases, Exit),
+// Run, Tools and Help; a status line below them says what was done.
 struct SavedCase;
 
 class CCaseDlg : public CDialog, public RunCaseHost {
 public:
     explicit CCaseDlg(QWidget* parent = nullptr);
+    ~CCaseDlg() override;
 
     CaseRecord& Record() { return m_record; }
     const CaseRecord& Record() const { return m_record; }
@@ -34,6 +46,26 @@ public:
 
     // Icon 128, at both sizes, for as long as the form lives.
     const QIcon m_hIcon;
+
+    // File menu.  New: the record's defaults in a fresh form.  Open: a case
+    // chosen among the "*.inp" files of the working directory, loaded as
+    // leaving the case file name loads it.  Save: input.dat and
+    // "<case>.inp" written as Run writes them; nothing is started.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    // Loads the saved case NAME (without ".inp") as the case loader does.
+    void OpenCase(const std::string& name);
+    // The cases of the working directory, the most recently saved first, at
+    // most eight: the File menu lists them.
+    static std::vector<std::string> RecentCases();
+    // Tools > Optimise... (CaseOptimise.cpp).
+    void OnOptimise();
+
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    QStatusBar* StatusLine() const { return m_statusLine; }
+    // The text of the status line.
+    std::string StatusText() const;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -52,10 +84,26 @@ private:
     // deck that cannot be loaded is reported and changes nothing.
     void LoadCaseFile();
     void ShowSavedCase(const SavedCase& saved);
+    // Loads the case named in field 1000; true when a saved case was shown.
+    bool LoadNamedCase();
+    void CreateMenus();
+    void FillRecentCases();
+    void ShowStatus(const std::string& text);
+    // The ingredient's name beside row R, from the ID field's text.
+    void ShowIngredientName(int row);
+    void ShowPressureUnits();
+    // Run and Save need a case file name; without one they refuse, with the
+    // focus on the case file name, and write nothing.
+    bool HasCaseFileName();
     void OnAboutButton();
     // The Parametric Run button: the form into the record and run 1, the
     // parametric form, and on its OK the Run.
     void OnParametricRun();
 
     CaseRecord m_record;
+    IngredientCatalog m_catalog;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QStatusBar* m_statusLine = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };

@@ -1,15 +1,24 @@
 #include "IngredientDlg.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStyledItemDelegate>
+
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "Resources.h"
 #include "GlobalRunTable.h"
+#include "Resources.h"
 
 namespace {
 
 constexpr int kIngredientList = 1035;
+constexpr int kSearchField = 1036;
+constexpr int kColumnHeader = 1038;
 // A number of 0 or less preselects the 41st entry.
 constexpr int kIndexForNoNumber = 40;
 
@@ -29,11 +38,55 @@ std::string ReadAll(std::FILE* file)
     return contents;
 }
 
+// Draws each entry as its columns; the list's entries keep the lines as
+// read.
+class ColumnsDelegate : public QStyledItemDelegate {
+public:
+    ColumnsDelegate(const std::vector<CatalogEntry>& entries, QObject* parent)
+        : QStyledItemDelegate(parent), m_entries(entries)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto row = static_cast<std::size_t>(index.row());
+        if (row < m_entries.size())
+            option->text = QString::fromStdString(CatalogColumns(index.row() + 1, m_entries[row]));
+    }
+
+private:
+    const std::vector<CatalogEntry>& m_entries;
+};
+
+bool Matches(const CatalogEntry& entry, const QString& search)
+{
+    if (search.isEmpty())
+        return true;
+    if (!entry.readable)
+        return QString::fromStdString(entry.line).contains(search, Qt::CaseInsensitive);
+    return QString::fromStdString(entry.name).contains(search, Qt::CaseInsensitive)
+           || QString::fromStdString(entry.formula).contains(search, Qt::CaseInsensitive);
+}
+
+bool IsListKey(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
 }  // namespace
 
 CIngredientDlg::CIngredientDlg(QWidget* parent) : CDialog(kIngredientDialogTemplate, parent)
 {
     MapDoubleClicked(kIngredientList, [this] { OnDblclkIngredientList(); });
+    auto* list = qobject_cast<QListView*>(GetDlgItem(kIngredientList));
+    list->setItemDelegate(new ColumnsDelegate(m_entries, list));
+    list->setToolTip(QStringLiteral("Enter or a double-click takes the highlighted ingredient"));
+    auto* search = qobject_cast<QLineEdit*>(GetDlgItem(kSearchField));
+    search->setToolTip(QStringLiteral("Part of a name or formula"));
+    connect(search, &QLineEdit::textChanged, this, [this] { OnSearchChanged(); });
+    SetDlgItemText(kColumnHeader, CatalogHeader());
 }
 
 bool CIngredientDlg::OnInitDialog()
@@ -60,21 +113,12 @@ bool CIngredientDlg::FillIngredientList()
     const File file(std::fopen(kIngredientDatabase, "rb"));
     if (!file)
         return false;
-    const std::string contents = ReadAll(file.get());
-    std::size_t start = 0;
-    while (start < contents.size()) {
-        const std::size_t feed = contents.find('\n', start);
-        if (feed == std::string::npos) {
-            ListBoxAddString(kIngredientList, contents.substr(start));
-            break;
-        }
-        std::size_t end = feed;
-        if (end > start && contents[end - 1] == '\r')
-            --end;
-        std::string entry = contents.substr(start, end - start);
-        entry += '\n';
-        ListBoxAddString(kIngredientList, entry);
-        start = feed + 1;
+    const std::vector<std::string> lines = SplitDatabaseLines(ReadAll(file.get()));
+    m_entries.clear();
+    m_entries.reserve(lines.size());
+    for (const std::string& line : lines) {
+        m_entries.push_back(ReadCatalogEntry(line));
+        ListBoxAddString(kIngredientList, line);
     }
     return true;
 }
@@ -85,8 +129,51 @@ void CIngredientDlg::SelectPickedIngredient()
     ListBoxSetCurSel(kIngredientList, index);
 }
 
+void CIngredientDlg::OnSearchChanged()
+{
+    auto* list = qobject_cast<QListView*>(GetDlgItem(kIngredientList));
+    const QString search = QString::fromStdString(GetDlgItemText(kSearchField)).trimmed();
+    int firstShown = LB_ERR;
+    for (std::size_t row = 0; row < m_entries.size(); ++row) {
+        const bool shown = Matches(m_entries[row], search);
+        // Only the rows that change: each change costs the view a lookup.
+        if (list->isRowHidden(static_cast<int>(row)) == shown)
+            list->setRowHidden(static_cast<int>(row), !shown);
+        if (shown && firstShown == LB_ERR)
+            firstShown = static_cast<int>(row);
+    }
+    const int current = ListBoxGetCurSel(kIngredientList);
+    if (current == LB_ERR || list->isRowHidden(current))
+        ListBoxSetCurSel(kIngredientList, firstShown);
+}
+
+// Enter and the OK button take the highlighted entry.
+void CIngredientDlg::OnOK()
+{
+    auto* list = qobject_cast<QListView*>(GetDlgItem(kIngredientList));
+    const int current = ListBoxGetCurSel(kIngredientList);
+    if (current != LB_ERR && !list->isRowHidden(current))
+        g_pickedIngredient = current + 1;
+    CDialog::OnOK();
+}
+
 void CIngredientDlg::OnDblclkIngredientList()
 {
     g_pickedIngredient = ListBoxGetCurSel(kIngredientList) + 1;
     CDialog::OnOK();
+}
+
+// The keys that move through a list move the list's highlight while the
+// search field keeps the focus.
+bool CIngredientDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == GetDlgItem(kSearchField)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsListKey(key->key()) && key->modifiers() == Qt::NoModifier) {
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(GetDlgItem(kIngredientList), &copy);
+            return true;
+        }
+    }
+    return CDialog::eventFilter(watched, event);
 }

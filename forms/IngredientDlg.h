@@ -1,15 +1,26 @@
 #pragma once
 
+#include <vector>
+
 #include "Dialog.h"
+#include "IngredientCatalog.h"
 
 // The ingredient database: line n is ingredient number n.
 inline constexpr const char* kIngredientDatabase = "kalcoded.daf";
 
 // The ingredient picker on template 130: the database's lines in file
-// order, read afresh at every opening.  g_pickedIngredient holds the number
-// to preselect on entry; a double-click on an entry sets it to that entry's
-// number and closes with IDOK.  Enter in the list closes with IDOK and takes
-// nothing; Cancel, Esc, Close and Enter on Cancel close with IDCANCEL.
+// order, read afresh at every opening, shown in aligned columns (number,
+// name, formula, heat of formation, density).  g_pickedIngredient holds the
+// number to preselect on entry.
+//
+// The search field has the focus at opening; typing into it hides the
+// entries whose name or formula does not hold the typed text, and the
+// highlight moves to the first entry shown when its own entry is hidden.
+// Hiding never renumbers: an entry's number is its line number.  Up, Down
+// and the page keys in the search field move the highlight in the list.
+// Enter, the OK button (the default) and a double-click take the
+// highlighted entry and close with IDOK; with no entry highlighted they
+// close with IDOK and take nothing.  Cancel, Esc and Close give IDCANCEL.
 //
 // A database that cannot be opened is reported ("Error opening data file")
 // and the picker closes as if cancelled, without being shown.
@@ -19,9 +30,14 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void OnOK() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnDblclkIngredientList();
     bool FillIngredientList();
     void SelectPickedIngredient();
+    void OnSearchChanged();
+
+    std::vector<CatalogEntry> m_entries;
 };

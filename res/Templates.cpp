@@ -78,12 +78,40 @@ constexpr ControlTemplate kCaseControls[] = {
     {IDC_STATIC, ControlKind::StaticText, "Exhaust Pressure", 7, 125, 56, 8, 0},
     {100, ControlKind::PushButton, "&About wTharsel", 25, 233, 60, 14, WS_TABSTOP},
     {1037, ControlKind::PushButton, "&Parametric Run", 253, 233, 60, 14, WS_TABSTOP},
+    // The name of each row's ingredient, as the ID field's number gives it.
+    {IDC_STATIC, ControlKind::StaticText, "Ingredient Name", 345, 76, 60, 8, 0},
+    {1041, ControlKind::StaticText, "", 345, 95, 118, 8, SS_NOPREFIX},
+    {1042, ControlKind::StaticText, "", 345, 108, 118, 8, SS_NOPREFIX},
+    {1043, ControlKind::StaticText, "", 345, 121, 118, 8, SS_NOPREFIX},
+    {1044, ControlKind::StaticText, "", 345, 134, 118, 8, SS_NOPREFIX},
+    {1045, ControlKind::StaticText, "", 345, 147, 118, 8, SS_NOPREFIX},
+    {1046, ControlKind::StaticText, "", 345, 160, 118, 8, SS_NOPREFIX},
+    {1047, ControlKind::StaticText, "", 345, 173, 118, 8, SS_NOPREFIX},
+    {1048, ControlKind::StaticText, "", 345, 186, 118, 8, SS_NOPREFIX},
+    {1049, ControlKind::StaticText, "", 345, 199, 118, 8, SS_NOPREFIX},
+    {1050, ControlKind::StaticText, "", 345, 212, 118, 8, SS_NOPREFIX},
+    // Units.
+    {IDC_STATIC, ControlKind::StaticText, "(relative)", 280, 84, 32, 8, 0},
+    {IDC_STATIC, ControlKind::StaticText, "K", 157, 91, 10, 8, 0},
+    {1051, ControlKind::StaticText, "psia", 157, 109, 16, 8, 0},
+    {1052, ControlKind::StaticText, "psia", 157, 127, 16, 8, 0},
+    {IDC_STATIC, ControlKind::StaticText, "cal/(g K)", 181, 57, 40, 8, 0},
+    {IDC_STATIC, ControlKind::StaticText, "cal/(g K\u00b2)", 225, 57, 40, 8, 0},
+    {IDC_STATIC, ControlKind::StaticText, "cal/(g K\u00b3)", 272, 57, 40, 8, 0},
 };
 
 // The ingredient picker.
+// The search field comes first, so it has the focus at opening; the
+// header and the list are in a fixed-pitch face so the columns line up.
 constexpr ControlTemplate kIngredientControls[] = {
-    {IDCANCEL, ControlKind::PushButton, "Cancel", 67, 112, 50, 14, WS_TABSTOP},
-    {1035, ControlKind::ListBox, "", 7, 7, 173, 100, WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY},
+    {IDC_STATIC, ControlKind::StaticText, "&Search:", 7, 9, 28, 8, 0},
+    {1036, ControlKind::Edit, "", 38, 7, 150, 12, kEdit},
+    {1038, ControlKind::StaticText, "", 9, 25, 444, 8, SS_NOPREFIX | CS_FIXEDPITCH},
+    {1035, ControlKind::ListBox, "", 7, 35, 446, 150,
+     WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | CS_FIXEDPITCH},
+    {1039, ControlKind::StaticText, "Enter or a double-click takes the highlighted entry.", 7, 194, 200, 8, 0},
+    {IDOK, ControlKind::DefPushButton, "OK", 345, 191, 50, 14, WS_TABSTOP},
+    {IDCANCEL, ControlKind::PushButton, "Cancel", 403, 191, 50, 14, WS_TABSTOP},
 };
 
 // The parametric run form: row k of the grid is run k; row 1, the base
@@ -185,12 +213,12 @@ const DialogTemplate kAboutDialogTemplate = {
 };
 
 const DialogTemplate kCaseDialogTemplate = {
-    IDD_CASE_DIALOG, "wTharsel", 0, 0, 338, 254, "MS Sans Serif", 8, kDialogStyle | WS_VISIBLE, WS_EX_APPWINDOW,
+    IDD_CASE_DIALOG, "wTharsel", 0, 0, 470, 254, "MS Sans Serif", 8, kDialogStyle | WS_VISIBLE, WS_EX_APPWINDOW,
     kCaseControls,
 };
 
 const DialogTemplate kIngredientDialogTemplate = {
-    IDD_INGREDIENT_DIALOG, "Ingredients", 0, 0, 187, 133, "MS Sans Serif", 8, kDialogStyle, 0,
+    IDD_INGREDIENT_DIALOG, "Ingredients", 0, 0, 460, 212, "MS Sans Serif", 8, kDialogStyle, 0,
     kIngredientControls,
 };
 

@@ -1,6 +1,8 @@
 #include "RunCase.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -29,28 +31,55 @@ bool WriteDeckAndClose(std::FILE* deck, const CaseRecord& record)
 
 }  // namespace
 
-void RunCase(CaseRecord& record, RunCaseHost& host)
+bool WriteCaseDeck(CaseRecord& record, RunCaseHost& host)
 {
     // Opened for writing without emptying it yet: a Run the form refuses
     // leaves the last deck as it was.
     std::FILE* deck = std::fopen("input.dat", "a");
     if (deck == nullptr) {
         host.ShowError("Error opening input.dat");
-        return;
+        return false;
     }
     // A refused field can leave an out-of-range component count in the
     // record; it must reach neither the run table nor the deck.
     if (!host.TakeFormIntoRecord()) {
         std::fclose(deck);
-        return;
+        return false;
     }
     CopyCaseToRunTable(record, g_runTable);
     // A deck cut short must not be kept as the case's copy nor reach the engine.
     if (!WriteDeckAndClose(deck, record)) {
         host.ShowError("Error writing input.dat");
-        return;
+        return false;
     }
+    return true;
+}
 
+bool SaveCase(CaseRecord& record, RunCaseHost& host)
+{
+    if (!WriteCaseDeck(record, host))
+        return false;
+    // Copied beside and then renamed over the case's copy, so that a copy
+    // that fails half-way leaves the old one whole.
+    const std::string copy = record.m_caseFile + ".inp";
+    const std::string partial = copy + ".saving";
+    std::error_code error;
+    std::filesystem::copy_file("input.dat", partial, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error)
+        std::filesystem::rename(partial, copy, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        host.ShowError("Error writing " + copy);
+        return false;
+    }
+    return true;
+}
+
+void RunCase(CaseRecord& record, RunCaseHost& host)
+{
+    if (!WriteCaseDeck(record, host))
+        return;
     RunCommandLine(host, "copy input.dat " + record.m_caseFile + ".inp");
     RunCommandLine(host, "tharsel");
     RunCommandLine(host, "notepad " + record.m_caseFile + ".out");

@@ -26,3 +26,12 @@ public:
 // runs.  A command that fails is reported through ShowError and the sequence
 // goes on.
 void RunCase(CaseRecord& record, RunCaseHost& host);
+
+// The first part of Run: takes the form and writes "input.dat" as Run does;
+// false (after any message) when nothing was written.
+bool WriteCaseDeck(CaseRecord& record, RunCaseHost& host);
+
+// Save: writes "input.dat" as Run does and copies it byte for byte to
+// "<case>.inp", starting no command; false (after any message) when the
+// case was not saved.
+bool SaveCase(CaseRecord& record, RunCaseHost& host);

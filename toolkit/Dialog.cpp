@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,6 +127,10 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     m_baseUnits = DialogBaseUnits(font());
     const QRect client = MapDialogRect(QRect(m_template.x, m_template.y, m_template.cx, m_template.cy), m_baseUnits);
     setFixedSize(client.size());
+    // The controls live in a client area of the template's size, so that a
+    // menu bar above it and a status line below it move none of them.
+    m_client = new QWidget(this);
+    m_client->setGeometry(QRect(QPoint(0, 0), client.size()));
     CreateControls();
     if (m_template.style & WS_SYSMENU) {
         m_systemMenuPopup = new QMenu(this);
@@ -153,6 +158,11 @@ void CDialog::CreateControls()
         QWidget* widget = CreateControl(control);
         widget->setGeometry(MapDialogRect(QRect(control.x, control.y, control.cx, control.cy), m_baseUnits));
         widget->setFocusPolicy(FocusPolicyOf(control));
+        if (control.style & CS_FIXEDPITCH) {
+            QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            fixed.setPointSize(font().pointSize());
+            widget->setFont(fixed);
+        }
         if (control.kind == ControlKind::StaticText) {
             widget->setProperty("templateWidth", widget->width());
             FitLabel(static_cast<QLabel*>(widget));
@@ -183,7 +193,7 @@ QWidget* CDialog::CreateControl(const ControlTemplate& control)
     const int id = control.id;
     switch (control.kind) {
     case ControlKind::Edit: {
-        auto* edit = new CEditControl(this);
+        auto* edit = new CEditControl(m_client);
         edit->setFrame((control.style & WS_BORDER) != 0);
         if (control.style & ES_READONLY) {
             // Read-only fields show the dialog's face colour, as disabled ones do.
@@ -196,29 +206,29 @@ QWidget* CDialog::CreateControl(const ControlTemplate& control)
         return edit;
     }
     case ControlKind::StaticText: {
-        auto* label = new QLabel(LabelText(control.text, control.style), this);
+        auto* label = new QLabel(LabelText(control.text, control.style), m_client);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(false);
         return label;
     }
     case ControlKind::GroupBox:
-        return new QGroupBox(QString::fromUtf8(control.text), this);
+        return new QGroupBox(QString::fromUtf8(control.text), m_client);
     case ControlKind::PushButton:
     case ControlKind::DefPushButton: {
-        auto* button = new QPushButton(QString::fromUtf8(control.text), this);
+        auto* button = new QPushButton(QString::fromUtf8(control.text), m_client);
         button->setAutoDefault(false);
         button->setDefault(control.kind == ControlKind::DefPushButton);
         connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
         return button;
     }
     case ControlKind::CheckBox: {
-        auto* box = new QCheckBox(QString::fromUtf8(control.text), this);
+        auto* box = new QCheckBox(QString::fromUtf8(control.text), m_client);
         connect(box, &QCheckBox::clicked, this, [this, id] { CallHandler(m_clicked, id); });
         return box;
     }
     case ControlKind::ListBox: {
-        auto* list = new CListBox(this, (control.style & LBS_SORT) != 0);
+        auto* list = new CListBox(m_client, (control.style & LBS_SORT) != 0);
         list->setVerticalScrollBarPolicy((control.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                                       : Qt::ScrollBarAlwaysOff);
         list->setFrameShape((control.style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -226,13 +236,32 @@ QWidget* CDialog::CreateControl(const ControlTemplate& control)
         return list;
     }
     case ControlKind::StaticIcon: {
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(m_client);
         if (control.icon)
             label->setPixmap(LoadIcon(*control.icon).pixmap(32, 32));
         return label;
     }
     }
-    return new QWidget(this);
+    return new QWidget(m_client);
+}
+
+void CDialog::AttachBars(QWidget* menuBar, QWidget* statusLine)
+{
+    const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    const int statusHeight = statusLine ? statusLine->sizeHint().height() : 0;
+    const QSize client = m_client->size();
+    if (menuBar) {
+        menuBar->setParent(this);
+        menuBar->setGeometry(0, 0, client.width(), menuHeight);
+        menuBar->show();
+    }
+    m_client->move(0, menuHeight);
+    if (statusLine) {
+        statusLine->setParent(this);
+        statusLine->setGeometry(0, menuHeight + client.height(), client.width(), statusHeight);
+        statusLine->show();
+    }
+    setFixedSize(client.width(), menuHeight + client.height() + statusHeight);
 }
 
 void CDialog::Open()
@@ -391,6 +420,13 @@ void CDialog::MapKillFocus(int id, Handler handler)
 void CDialog::MapDoubleClicked(int id, Handler handler)
 {
     m_doubleClicked[id] = std::move(handler);
+}
+
+void CDialog::FocusWithoutHandlers(int id)
+{
+    QWidget* control = GetDlgItem(id);
+    if (control && control->isEnabled())
+        FocusRefusedField(control);
 }
 
 bool CDialog::UpdateData(bool saveAndValidate)

@@ -114,6 +114,9 @@ public:
     // control takes the focus and an edit's whole text is selected.  A
     // disabled control does not take it.
     void NextDlgCtl(int id);
+    // The same move made by the program for its own reasons (a fresh form, a
+    // refusal): no kill-focus handler runs for the control left.
+    void FocusWithoutHandlers(int id);
 
     CMenu* GetSystemMenu();
     // A message box owned by this dialog.
@@ -121,6 +124,11 @@ public:
     void SetIcon(const QIcon& icon, bool big);
 
     const DialogTemplate& Template() const { return m_template; }
+    // The area that holds the template's controls, of the template's size.
+    QWidget* ClientArea() const { return m_client; }
+    // Puts a menu bar above the client area and a status line below it; the
+    // window grows by their heights and no control moves within the area.
+    void AttachBars(QWidget* menuBar, QWidget* statusLine);
     // One dialog unit in pixels: a quarter of the average character width
     // and an eighth of the character height of the dialog's font.
     QSize BaseUnits() const { return m_baseUnits; }
@@ -174,6 +182,7 @@ private:
 
     const DialogTemplate& m_template;
     QSize m_baseUnits;
+    QWidget* m_client = nullptr;
     std::map<int, QWidget*> m_controls;
     std::vector<QWidget*> m_tabOrder;
     std::map<int, Handler> m_clicked;

@@ -29,6 +29,9 @@ inline constexpr unsigned LBS_NOTIFY = 1u << 9;
 inline constexpr unsigned LBS_SORT = 1u << 10;
 // A list box is as high as its template says, not rounded down to whole entries.
 inline constexpr unsigned LBS_NOINTEGRALHEIGHT = 1u << 11;
+// The control shows its text in the system's fixed-pitch face, so columns
+// of text line up.
+inline constexpr unsigned CS_FIXEDPITCH = 1u << 12;
 
 // The control number of labels that no code addresses.
 inline constexpr int IDC_STATIC = -1;

@@ -1,6 +1,8 @@
 #include "MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -38,6 +40,16 @@ QMessageBox::Icon QtIcon(MessageIcon icon)
 
 }  // namespace
 
+void RestoreFocus(QWidget* control)
+{
+    if (control == nullptr || !control->isVisible())
+        return;
+    QWidget* window = control->window();
+    window->activateWindow();
+    if (control->isEnabled())
+        control->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 int MessageBoxEx(QWidget* owner, const std::string& text, const std::string& caption, unsigned type,
                  int /*languageId: the one button always reads "OK"*/)
 {
@@ -50,7 +62,11 @@ int MessageBoxEx(QWidget* owner, const std::string& text, const std::string& cap
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // Without a window manager nobody hands the focus back when the box
+    // closes: the field that had it takes it again.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     box.exec();
+    RestoreFocus(focused);
     return IDOK;
 }
 

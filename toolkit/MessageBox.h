@@ -31,6 +31,10 @@ struct MessageBoxRecord {
 int MessageBoxEx(QWidget* owner, const std::string& text, const std::string& caption, unsigned type = MB_OK,
                  int languageId = LANG_ENGLISH);
 
+// Gives CONTROL the focus back and activates its window, as the platform
+// does when a box that took the focus closes; nothing for a hidden control.
+void RestoreFocus(QWidget* control);
+
 // Tests answer the boxes instead of a person: while a handler is installed,
 // MessageBoxEx hands it the box and returns its answer without showing
 // anything.  Returns the handler it replaces; an empty handler shows boxes.

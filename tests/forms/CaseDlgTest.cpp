@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 
 #include <memory>
@@ -483,7 +485,13 @@ void CaseDlgTest::aboutBox()
 void CaseDlgTest::layoutFollowsTheTemplate()
 {
     const QSize units = Form().BaseUnits();
-    QCOMPARE(Form().size(), MapDialogRect(QRect(0, 0, 338, 254), units).size());
+    // The template's area holds the controls; the menu bar sits above it and
+    // the status line below it, as wide as the form.
+    const QSize client = MapDialogRect(QRect(0, 0, 470, 254), units).size();
+    QCOMPARE(Form().ClientArea()->size(), client);
+    QCOMPARE(Form().ClientArea()->y(), Form().MenuBar()->height());
+    QCOMPARE(Form().size(), QSize(client.width(), Form().MenuBar()->height() + client.height()
+                                                      + Form().StatusLine()->height()));
     for (const ControlTemplate& control : kCaseDialogTemplate.controls) {
         if (control.id == IDC_STATIC)
             continue;

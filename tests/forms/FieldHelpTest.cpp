@@ -153,9 +153,10 @@ void FieldHelpTest::helpText()
 }
 
 // Catches the number passed in read otherwise than atoi reads it, the
-// field rewritten on Cancel, not rewritten (or rewritten with the
-// highlighted entry) on another close, a help box after the picker, a
-// picker owned by another window, or only row 1 answered.
+// field rewritten on Cancel, not rewritten with the highlighted entry on
+// Enter (or rewritten with something when nothing is highlighted), a help
+// box after the picker, a picker owned by another window, or only row 1
+// answered.
 void FieldHelpTest::pickerOnAnIdField_data()
 {
     QTest::addColumn<int>("row");
@@ -167,15 +168,17 @@ void FieldHelpTest::pickerOnAnIdField_data()
 
     QTest::newRow("12, double-click on entry 7 writes 7") << 1 << "12" << 60 << "double 6" << 11 << "7";
     QTest::newRow("12, Cancel leaves 12") << 1 << "12" << 60 << "cancel" << 11 << "12";
-    QTest::newRow("12, Enter straight after opening leaves 12") << 1 << "12" << 60 << "enter" << 11 << "12";
-    QTest::newRow("12, click on entry 3 then Enter writes 12") << 1 << "12" << 60 << "click 2" << 11 << "12";
-    QTest::newRow("empty passes 0 and selects entry 41, Enter in the list writes 0")
-        << 1 << "" << 60 << "list enter" << 40 << "0";
+    QTest::newRow("12, Enter straight after opening takes the highlighted 12")
+        << 1 << "12" << 60 << "enter" << 11 << "12";
+    QTest::newRow("12, click on entry 3 then Enter writes 3") << 1 << "12" << 60 << "click 2" << 11 << "3";
+    QTest::newRow("empty passes 0 and selects entry 41, Enter in the list writes 41")
+        << 1 << "" << 60 << "list enter" << 40 << "41";
     QTest::newRow("empty, Cancel leaves it empty") << 1 << "" << 60 << "cancel" << 40 << "";
     QTest::newRow("empty with 30 lines selects nothing") << 1 << "" << 30 << "list enter" << LB_ERR << "0";
     QTest::newRow("5abc passes 5, Enter in the list writes 5") << 1 << "5abc" << 60 << "list enter" << 4 << "5";
     QTest::newRow("blanks and +8 pass 8") << 1 << "  +8" << 60 << "list enter" << 7 << "8";
-    QTest::newRow("-4 passes -4, Enter in the list writes -4") << 1 << "-4" << 60 << "list enter" << 40 << "-4";
+    QTest::newRow("-4 passes -4 and selects entry 41, Enter in the list writes 41")
+        << 1 << "-4" << 60 << "list enter" << 40 << "41";
     QTest::newRow("row 10, double-click on entry 1 writes 1") << 10 << "33" << 60 << "double 0" << 32 << "1";
 }
 

@@ -3,11 +3,14 @@
 // the ways out, and a database that cannot be opened.
 
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "DialogUnits.h"
 #include "FormTestSupport.h"
+#include "IngredientCatalog.h"
 #include "IngredientDlg.h"
 #include "Resources.h"
 #include "GlobalRunTable.h"
@@ -26,6 +30,7 @@ Q_DECLARE_METATYPE(std::vector<std::string>)
 namespace {
 
 constexpr int kList = 1035;
+constexpr int kSearch = 1036;
 
 QListView* List(CDialog& picker)
 {
@@ -58,6 +63,10 @@ private slots:
     void preselection();
     void waysOut_data();
     void waysOut();
+    void searchThenEnter_data();
+    void searchThenEnter();
+    void clearedSearchShowsEverything();
+    void columnsLineUp();
     void databaseReadAtEveryOpening();
     void missingDatabaseIsReportedAndCancels();
     void layoutFollowsTheTemplate();
@@ -203,21 +212,24 @@ void IngredientDlgTest::preselection()
     QCOMPARE(g_pickedIngredient, passed);
 }
 
-// Catches a way out with the wrong result, Enter on Cancel taken as OK,
-// Enter in the list taking the highlighted entry, a double-click taking
-// another entry, or the focus not on Cancel at opening.
+// Catches a way out with the wrong result, Enter or OK not taking the
+// highlighted entry, Enter with nothing highlighted taking something, a
+// double-click taking another entry, or the focus not in the search field
+// at opening.
 void IngredientDlgTest::waysOut_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("picked");
 
-    QTest::newRow("Enter straight after opening") << "enter" << IDCANCEL << 12;
+    QTest::newRow("Enter straight after opening takes entry 12") << "enter" << IDOK << 12;
+    QTest::newRow("Down in the search field then Enter takes 13") << "searchdown enter" << IDOK << 13;
     QTest::newRow("Cancel button") << "cancel" << IDCANCEL << 12;
     QTest::newRow("Esc") << "esc" << IDCANCEL << 12;
     QTest::newRow("Close box") << "close" << IDCANCEL << 12;
-    QTest::newRow("click on entry 3 then Enter") << "click 2 enter" << IDOK << 12;
-    QTest::newRow("arrow down in the list then Enter") << "down enter" << IDOK << 12;
+    QTest::newRow("click on entry 3 then Enter takes 3") << "click 2 enter" << IDOK << 3;
+    QTest::newRow("click on entry 5 then OK takes 5") << "click 4 ok" << IDOK << 5;
+    QTest::newRow("arrow down in the list then Enter takes 13") << "down enter" << IDOK << 13;
     QTest::newRow("double-click on entry 7") << "double 6" << IDOK << 7;
     QTest::newRow("double-click on entry 1") << "double 0" << IDOK << 1;
 }
@@ -235,6 +247,11 @@ void IngredientDlgTest::waysOut()
         const QStringList steps = way.split(' ');
         if (steps[0] == "enter") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (steps[0] == "searchdown") {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(picker.GetFocusId(), kSearch);
+            QCOMPARE(picker.ListBoxGetCurSel(kList), 12);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else if (steps[0] == "cancel") {
             QTest::mouseClick(picker.GetDlgItem(IDCANCEL), Qt::LeftButton);
         } else if (steps[0] == "esc") {
@@ -244,7 +261,10 @@ void IngredientDlgTest::waysOut()
         } else if (steps[0] == "click") {
             ClickListEntry(picker, kList, steps[1].toInt());
             QCOMPARE(picker.GetFocusId(), kList);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (steps[2] == "ok")
+                QTest::mouseClick(picker.GetDlgItem(IDOK), Qt::LeftButton);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else if (steps[0] == "down") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(picker.GetFocusId(), kList);
@@ -255,10 +275,117 @@ void IngredientDlgTest::waysOut()
             DoubleClickListEntry(picker, kList, steps[1].toInt());
         }
     });
-    QCOMPARE(focusAtOpening, IDCANCEL);
+    QCOMPARE(focusAtOpening, kSearch);
     QCOMPARE(closed, result);
     QCOMPARE(g_pickedIngredient, picked);
     QVERIFY(m_boxes->Boxes().empty());
+}
+
+// Catches a filter that renumbers the entries (the number taken would be
+// the position among those shown), a filter on the whole line instead of
+// name and formula, a highlight left on a hidden entry, Enter with no
+// entry shown taking a hidden one, or the focus leaving the search field.
+// The rows use the shipped database; its first and last lines are among
+// those taken.
+void IngredientDlgTest::searchThenEnter_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("picked");
+
+    QTest::newRow("alumin takes line 1, the first") << "alumin" << 0 << 3 << 1;
+    QTest::newRow("MAPO takes line 61, the last") << "MAPO" << 0 << 1 << 61;
+    QTest::newRow("mapo in small letters takes 61") << "mapo" << 0 << 1 << 61;
+    QTest::newRow("ma takes Magnesium, line 2") << "ma" << 0 << -1 << 2;
+    QTest::newRow("formula C 4 H 8 N 8 takes HMX, line 25") << "C 4 H 8 N 8" << 0 << 1 << 25;
+    QTest::newRow("diisocyanate, Down, takes line 60") << "diisocyanate" << 1 << 2 << 60;
+    QTest::newRow("dioctyl, Down twice, takes line 58") << "dioctyl" << 2 << 3 << 58;
+    QTest::newRow("no match: Enter takes nothing") << "xyzzy" << 0 << 0 << 12;
+}
+
+void IngredientDlgTest::searchThenEnter()
+{
+    QFETCH(QString, search);
+    QFETCH(int, downs);
+    QFETCH(int, shown);
+    QFETCH(int, picked);
+    QFile database(WTHARSEL_DATABASE);
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    QVERIFY(m_work->WriteFile(kIngredientDatabase, database.readAll()));
+    g_pickedIngredient = 12;
+    int entries = 0;
+    int visible = 0;
+    const int closed = RunPicker([&](CDialog& picker) {
+        QTest::keyClicks(QApplication::focusWidget(), search);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(picker.GetFocusId(), kSearch);
+        entries = picker.ListBoxGetCount(kList);
+        for (int row = 0; row < entries; ++row)
+            visible += List(picker)->isRowHidden(row) ? 0 : 1;
+        QVERIFY(!SaveRendering(&picker, "ingredient-picker-search-" + search.simplified().replace(' ', '-'))
+                     .isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(entries, 61);
+    if (shown >= 0)
+        QCOMPARE(visible, shown);
+    else
+        QVERIFY(visible > 1 && visible < entries);
+    QCOMPARE(closed, IDOK);
+    QCOMPARE(g_pickedIngredient, picked);
+}
+
+// Catches an emptied search that leaves entries hidden, or a highlight
+// that jumps back when the search is cleared.
+void IngredientDlgTest::clearedSearchShowsEverything()
+{
+    QVERIFY(m_work->WriteFile(kIngredientDatabase, "Alpha ; C 1 ; 0 ; 1\nBeta ; H 2 ; 0 ; 1\nGamma ; N 2 ; 0 ; 1\n"));
+    g_pickedIngredient = 1;
+    int hidden = -1;
+    const int closed = RunPicker([&](CDialog& picker) {
+        QTest::keyClicks(QApplication::focusWidget(), "gam");
+        QCOMPARE(picker.ListBoxGetCurSel(kList), 2);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        hidden = 0;
+        for (int row = 0; row < 3; ++row)
+            hidden += List(picker)->isRowHidden(row) ? 1 : 0;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(hidden, 0);
+    QCOMPARE(closed, IDOK);
+    QCOMPARE(g_pickedIngredient, 3);
+}
+
+// Catches columns that do not line up: in every line of the shipped
+// database the formula, the heat of formation and the density start at the
+// same place, the number is the line number, and the header's titles sit
+// over their columns.
+void IngredientDlgTest::columnsLineUp()
+{
+    QFile database(WTHARSEL_DATABASE);
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    const std::vector<std::string> lines = SplitDatabaseLines(database.readAll().toStdString());
+    QCOMPARE(lines.size(), std::size_t(61));
+    const std::string header = CatalogHeader();
+    const std::size_t formulaColumn = header.find("Formula");
+    const std::size_t heatEnd = header.find("kJ/mol") + 6;
+    const std::size_t densityEnd = header.find("g/cm3") + 5;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const CatalogEntry entry = ReadCatalogEntry(lines[i]);
+        QVERIFY2(entry.readable, lines[i].c_str());
+        const std::string columns = CatalogColumns(static_cast<int>(i + 1), entry);
+        QCOMPARE(std::stoi(columns.substr(0, 4)), static_cast<int>(i + 1));
+        QCOMPARE(columns.substr(formulaColumn, entry.formula.size()), entry.formula);
+        QCOMPARE(columns[heatEnd - 1] != ' ', true);
+        QCOMPARE(columns[heatEnd], ' ');
+        // One decimal shown: within half of the last digit.
+        QVERIFY(std::abs(std::stod(columns.substr(heatEnd - 10, 10)) - entry.heatOfFormation) <= 0.05 + 1e-9);
+        // Three decimals shown.
+        QVERIFY(std::abs(std::stod(columns.substr(densityEnd - 8, 8)) - entry.density) <= 0.0005 + 1e-9);
+    }
 }
 
 // Catches a list kept from an earlier opening instead of the file's
@@ -307,29 +434,44 @@ void IngredientDlgTest::missingDatabaseIsReportedAndCancels()
 }
 
 // Catches controls placed otherwise than the template says, a list whose
-// height is not whole entries, Cancel made the default button, or a tab
-// order other than Cancel then the list.
+// height is not whole entries, OK not the default button, Cancel made the
+// default, a proportional face for the columns, or a tab order other than
+// search, list, OK and Cancel.
 void IngredientDlgTest::layoutFollowsTheTemplate()
 {
-    QVERIFY(m_work->WriteFile(kIngredientDatabase, NumberedLines(30)));
+    QFile database(WTHARSEL_DATABASE);
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    QVERIFY(m_work->WriteFile(kIngredientDatabase, database.readAll()));
+    g_pickedIngredient = 25;
     RunPicker([&](CDialog& picker) {
         const QSize units = picker.BaseUnits();
-        QCOMPARE(picker.size(), MapDialogRect(QRect(0, 0, 187, 133), units).size());
+        QCOMPARE(picker.size(), MapDialogRect(QRect(0, 0, 460, 212), units).size());
         QCOMPARE(picker.windowTitle(), QString("Ingredients"));
-        QCOMPARE(picker.GetDlgItem(IDCANCEL)->geometry(), MapDialogRect(QRect(67, 112, 50, 14), units));
+        QCOMPARE(picker.GetDlgItem(IDCANCEL)->geometry(), MapDialogRect(QRect(403, 191, 50, 14), units));
         QVERIFY(!qobject_cast<QPushButton*>(picker.GetDlgItem(IDCANCEL))->isDefault());
+        QVERIFY(qobject_cast<QPushButton*>(picker.GetDlgItem(IDOK))->isDefault());
         QListView* list = List(picker);
-        const QRect area = MapDialogRect(QRect(7, 7, 173, 100), units);
+        QVERIFY(QFontInfo(list->font()).fixedPitch());
+        QVERIFY(QFontInfo(picker.GetDlgItem(1038)->font()).fixedPitch());
+        const QRect area = MapDialogRect(QRect(7, 35, 446, 150), units);
         QCOMPARE(list->geometry().topLeft(), area.topLeft());
         QCOMPARE(list->width(), area.width());
         QVERIFY(list->height() <= area.height());
         const int entry = list->visualRect(list->model()->index(0, 0)).height();
         QCOMPARE((list->height() - 2 * list->frameWidth()) % entry, 0);
         QVERIFY(area.height() - list->height() < entry);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(picker.GetFocusId(), kList);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(picker.GetFocusId(), IDCANCEL);
+        const QStringList misfits = TextsThatDoNotFit(&picker);
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(" | ")));
+        // The widest entry's columns fit the list without a cut.
+        QVERIFY(list->fontMetrics().horizontalAdvance(QString(109, 'M')) <= list->viewport()->width());
+        QVERIFY(!SaveRendering(&picker, "ingredient-picker-columns").isEmpty());
+        QCOMPARE(picker.GetFocusId(), kSearch);
+        std::vector<int> visited;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(picker.GetFocusId());
+        }
+        QCOMPARE(visited, (std::vector<int>{kList, IDOK, IDCANCEL, kSearch}));
     });
 }
 

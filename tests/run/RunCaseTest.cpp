@@ -278,6 +278,58 @@ TEST_F(RunCaseTest, DeckThatCannotBeWrittenWholeStopsTheRun)
     EXPECT_EQ(ReadWholeFile("demo.inp"), "the good copy\r\n");
 }
 
+// Save: catches a command started, a copy that differs from the deck or
+// from what Run writes, an old copy's tail kept, or a stray file left.
+TEST_F(RunCaseTest, SaveWritesTheDeckAndItsCopyAndStartsNothing)
+{
+    WriteWholeFile("demo.inp", std::string(4000, 'x'));
+    m_record.m_caseFile = "demo";
+    EXPECT_TRUE(SaveCase(m_record, m_host));
+
+    const std::string deck = ReadWholeFile("input.dat");
+    EXPECT_EQ(deck, "demo    .out\r\n"
+                    "                 \r\n"
+                    "    1    0    1\r\n"
+                    "1.000000    \r\n"
+                    "298.000000  \r\n"
+                    "0.300000    0.000000    0.000000    \r\n"
+                    "00000000\r\n"
+                    "    0\r\n"
+                    "1000.000000 14.696000   0.000000    \r\n");
+    EXPECT_EQ(ReadWholeFile("demo.inp"), deck);
+    EXPECT_EQ(m_host.takes, 1);
+    EXPECT_EQ(m_host.commands, Lines{});
+    EXPECT_EQ(Starts(), Lines{});
+    EXPECT_EQ(m_host.errors, Lines{});
+    EXPECT_EQ(Files(), (Names{"tharsel", "notepad", "input.dat", "demo.inp"}));
+}
+
+// Save of a refused form: catches a deck or a copy written anyway.
+TEST_F(RunCaseTest, SaveOfARefusedFormWritesNothing)
+{
+    WriteWholeFile("input.dat", "the last deck\r\n");
+    m_record.m_caseFile = "demo";
+    m_host.take = [] { return false; };
+    EXPECT_FALSE(SaveCase(m_record, m_host));
+    EXPECT_EQ(ReadWholeFile("input.dat"), "the last deck\r\n");
+    EXPECT_EQ(m_host.commands, Lines{});
+    EXPECT_EQ(Files(), (Names{"tharsel", "notepad", "input.dat"}));
+}
+
+// Save on a full disk: catches the case's good copy replaced by a cut deck.
+TEST_F(RunCaseTest, SaveOnAFullDiskKeepsTheOldCopy)
+{
+    WriteWholeFile("demo.inp", "the good copy\r\n");
+    m_record.m_caseFile = "demo";
+    {
+        const FileSizeLimit full(64);
+        EXPECT_FALSE(SaveCase(m_record, m_host));
+    }
+    EXPECT_EQ(m_host.errors, Lines{"Error writing input.dat"});
+    EXPECT_EQ(ReadWholeFile("demo.inp"), "the good copy\r\n");
+    EXPECT_EQ(Starts(), Lines{});
+}
+
 // Catches a Run that appends to the case's old copy or keeps its tail.
 TEST_F(RunCaseTest, CopyReplacesAnExistingInp)
 {
