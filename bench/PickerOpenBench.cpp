@@ -14,7 +14,6 @@
 
 #include "FirstPaintProbe.h"
 #include "IngredientDlg.h"
-#include "GlobalRunTable.h"
 #include "WinApp.h"
 
 // picker_open_bench LINES [RUNS]: how long the ingredient picker takes to
@@ -69,6 +68,7 @@ std::size_t ReadLinesOnly()
 // The picker with its opening timed.
 class TimedPicker : public CIngredientDlg {
 public:
+    using CIngredientDlg::CIngredientDlg;
     qint64 initNs = 0;
 
 protected:
@@ -91,7 +91,7 @@ struct Run {
     double clearMs;
 };
 
-Run OneRun()
+Run OneRun(int preselected)
 {
     Run run{};
     QElapsedTimer timer;
@@ -104,7 +104,7 @@ Run OneRun()
     PaintWatch watch;
     timer.restart();
     {
-        TimedPicker picker;
+        TimedPicker picker(preselected);
         picker.findChild<QListView*>("1035")->viewport()->installEventFilter(&watch);
         picker.Create();
         while (!watch.painted && timer.elapsed() < 10000)
@@ -159,12 +159,12 @@ int main(int argc, char** argv)
     if (!database.open(QIODevice::WriteOnly) || database.write(DatabaseLines(count)) < 0)
         return 2;
     database.close();
-    g_pickedIngredient = count / 2;
+    const int preselected = count / 2;
 
-    OneRun();  // warms the file cache and Qt's first-use costs
+    OneRun(preselected);  // warms the file cache and Qt's first-use costs
     std::vector<double> read, init, shown, closed, search, clear;
     for (int i = 0; i < runs; ++i) {
-        const Run run = OneRun();
+        const Run run = OneRun(preselected);
         read.push_back(run.readMs);
         init.push_back(run.initMs);
         shown.push_back(run.shownMs);

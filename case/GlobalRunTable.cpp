@@ -1,4 +1,3 @@
 #include "GlobalRunTable.h"
 
 RunTable g_runTable;
-int g_pickedIngredient = 0;

@@ -13,5 +13,3 @@ inline auto& g_chamberPressure = g_runTable.chamberPressure;
 inline auto& g_exhaustPressure = g_runTable.exhaustPressure;
 inline auto& g_mass = g_runTable.mass;
 
-// The ingredient number passed into and out of the ingredient picker.
-extern int g_pickedIngredient;

@@ -8,7 +8,6 @@
 #include "CaseDlg.h"
 #include "IngredientDlg.h"
 #include "PrintfNumbers.h"
-#include "GlobalRunTable.h"
 
 namespace {
 
@@ -82,9 +81,8 @@ bool CCaseDlg::OnHelpInfo()
         MessageBox(HelpText(focusId), "Help", MB_ICONINFORMATION | MB_OK);
         return true;
     }
-    g_pickedIngredient = LeadingInteger(GetDlgItemText(focusId));
-    CIngredientDlg picker;
+    CIngredientDlg picker(LeadingInteger(GetDlgItemText(focusId)));
     if (picker.DoModal() != IDCANCEL)
-        SetDlgItemText(focusId, FormatD(g_pickedIngredient));
+        SetDlgItemText(focusId, FormatD(picker.Picked()));
     return true;
 }

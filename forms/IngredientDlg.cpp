@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "GlobalRunTable.h"
 #include "Resources.h"
 
 namespace {
@@ -77,7 +76,8 @@ bool IsListKey(int key)
 
 }  // namespace
 
-CIngredientDlg::CIngredientDlg(QWidget* parent) : CDialog(kIngredientDialogTemplate, parent)
+CIngredientDlg::CIngredientDlg(int preselected, QWidget* parent)
+    : CDialog(kIngredientDialogTemplate, parent), m_picked(preselected)
 {
     MapDoubleClicked(kIngredientList, [this] { OnDblclkIngredientList(); });
     auto* list = qobject_cast<QListView*>(GetDlgItem(kIngredientList));
@@ -125,7 +125,7 @@ bool CIngredientDlg::FillIngredientList()
 
 void CIngredientDlg::SelectPickedIngredient()
 {
-    const int index = g_pickedIngredient <= 0 ? kIndexForNoNumber : g_pickedIngredient - 1;
+    const int index = m_picked <= 0 ? kIndexForNoNumber : m_picked - 1;
     ListBoxSetCurSel(kIngredientList, index);
 }
 
@@ -153,13 +153,13 @@ void CIngredientDlg::OnOK()
     auto* list = qobject_cast<QListView*>(GetDlgItem(kIngredientList));
     const int current = ListBoxGetCurSel(kIngredientList);
     if (current != LB_ERR && !list->isRowHidden(current))
-        g_pickedIngredient = current + 1;
+        m_picked = current + 1;
     CDialog::OnOK();
 }
 
 void CIngredientDlg::OnDblclkIngredientList()
 {
-    g_pickedIngredient = ListBoxGetCurSel(kIngredientList) + 1;
+    m_picked = ListBoxGetCurSel(kIngredientList) + 1;
     CDialog::OnOK();
 }
 

@@ -10,8 +10,8 @@ inline constexpr const char* kIngredientDatabase = "kalcoded.daf";
 
 // The ingredient picker on template 130: the database's lines in file
 // order, read afresh at every opening, shown in aligned columns (number,
-// name, formula, heat of formation, density).  g_pickedIngredient holds the
-// number to preselect on entry.
+// name, formula, heat of formation, density).  It opens with the number it
+// is given preselected and hands back the number picked.
 //
 // The search field has the focus at opening; typing into it hides the
 // entries whose name or formula does not hold the typed text, and the
@@ -26,7 +26,11 @@ inline constexpr const char* kIngredientDatabase = "kalcoded.daf";
 // and the picker closes as if cancelled, without being shown.
 class CIngredientDlg : public CDialog {
 public:
-    explicit CIngredientDlg(QWidget* parent = nullptr);
+    explicit CIngredientDlg(int preselected = 0, QWidget* parent = nullptr);
+
+    // The number picked; the number given when the picker closed without
+    // taking an entry.
+    int Picked() const { return m_picked; }
 
 protected:
     bool OnInitDialog() override;
@@ -40,4 +44,5 @@ private:
     void OnSearchChanged();
 
     std::vector<CatalogEntry> m_entries;
+    int m_picked = 0;
 };

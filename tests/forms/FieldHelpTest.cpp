@@ -13,7 +13,6 @@
 #include "FormTestSupport.h"
 #include "IngredientDlg.h"
 #include "Resources.h"
-#include "GlobalRunTable.h"
 #include "TestSeam.h"
 #include "WinApp.h"
 
@@ -71,7 +70,6 @@ void FieldHelpTest::init()
     m_work = std::make_unique<ScratchWorkingDirectory>();
     QVERIFY(m_work->IsReady());
     m_boxes = std::make_unique<MessageBoxRecorder>();
-    g_pickedIngredient = 0;
     m_form = std::make_unique<CCaseDlg>();
     m_form->Create();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));

@@ -21,7 +21,6 @@
 #include "IngredientCatalog.h"
 #include "IngredientDlg.h"
 #include "Resources.h"
-#include "GlobalRunTable.h"
 #include "TestSeam.h"
 #include "WinApp.h"
 
@@ -77,6 +76,8 @@ private:
 
     std::unique_ptr<ScratchWorkingDirectory> m_work;
     std::unique_ptr<MessageBoxRecorder> m_boxes;
+    int m_passed = 0;  // the number the picker opens with
+    int m_picked = 0;  // the number it hands back
 };
 
 void IngredientDlgTest::initTestCase()
@@ -89,7 +90,8 @@ void IngredientDlgTest::init()
     m_work = std::make_unique<ScratchWorkingDirectory>();
     QVERIFY(m_work->IsReady());
     m_boxes = std::make_unique<MessageBoxRecorder>();
-    g_pickedIngredient = 0;
+    m_passed = 0;
+    m_picked = 0;
 }
 
 void IngredientDlgTest::cleanup()
@@ -101,8 +103,10 @@ void IngredientDlgTest::cleanup()
 int IngredientDlgTest::RunPicker(const std::function<void(CDialog&)>& act)
 {
     ModalDialogAnswerer answerer(act);
-    CIngredientDlg picker;
-    return picker.DoModal();
+    CIngredientDlg picker(m_passed);
+    const int result = picker.DoModal();
+    m_picked = picker.Picked();
+    return result;
 }
 
 // Catches a carriage return kept, a line feed trimmed, an empty line
@@ -148,7 +152,7 @@ void IngredientDlgTest::longLineKeepsLaterNumbers()
     });
     QCOMPARE(shown, (std::vector<std::string>{"first\n", longLine + "\n", "third\n", "fourth\n"}));
     QCOMPARE(result, IDOK);
-    QCOMPARE(g_pickedIngredient, 4);
+    QCOMPARE(m_picked, 4);
 }
 
 // Catches the line feed drawn as a line break (a taller entry), a long
@@ -195,7 +199,7 @@ void IngredientDlgTest::preselection()
     QFETCH(int, passed);
     QFETCH(int, selected);
     QVERIFY(m_work->WriteFile(kIngredientDatabase, NumberedLines(lines)));
-    g_pickedIngredient = passed;
+    m_passed = passed;
     int current = -2;
     bool inView = false;
     int scrolled = -1;
@@ -209,7 +213,7 @@ void IngredientDlgTest::preselection()
     if (selected == LB_ERR)
         QCOMPARE(scrolled, 0);
     QCOMPARE(result, IDCANCEL);
-    QCOMPARE(g_pickedIngredient, passed);
+    QCOMPARE(m_picked, passed);
 }
 
 // Catches a way out with the wrong result, Enter or OK not taking the
@@ -240,7 +244,7 @@ void IngredientDlgTest::waysOut()
     QFETCH(int, result);
     QFETCH(int, picked);
     QVERIFY(m_work->WriteFile(kIngredientDatabase, NumberedLines(20)));
-    g_pickedIngredient = 12;
+    m_passed = 12;
     int focusAtOpening = 0;
     const int closed = RunPicker([&](CDialog& picker) {
         focusAtOpening = picker.GetFocusId();
@@ -277,7 +281,7 @@ void IngredientDlgTest::waysOut()
     });
     QCOMPARE(focusAtOpening, kSearch);
     QCOMPARE(closed, result);
-    QCOMPARE(g_pickedIngredient, picked);
+    QCOMPARE(m_picked, picked);
     QVERIFY(m_boxes->Boxes().empty());
 }
 
@@ -313,7 +317,7 @@ void IngredientDlgTest::searchThenEnter()
     QFile database(WTHARSEL_DATABASE);
     QVERIFY(database.open(QIODevice::ReadOnly));
     QVERIFY(m_work->WriteFile(kIngredientDatabase, database.readAll()));
-    g_pickedIngredient = 12;
+    m_passed = 12;
     int entries = 0;
     int visible = 0;
     const int closed = RunPicker([&](CDialog& picker) {
@@ -334,7 +338,7 @@ void IngredientDlgTest::searchThenEnter()
     else
         QVERIFY(visible > 1 && visible < entries);
     QCOMPARE(closed, IDOK);
-    QCOMPARE(g_pickedIngredient, picked);
+    QCOMPARE(m_picked, picked);
 }
 
 // Catches an emptied search that leaves entries hidden, or a highlight
@@ -342,7 +346,7 @@ void IngredientDlgTest::searchThenEnter()
 void IngredientDlgTest::clearedSearchShowsEverything()
 {
     QVERIFY(m_work->WriteFile(kIngredientDatabase, "Alpha ; C 1 ; 0 ; 1\nBeta ; H 2 ; 0 ; 1\nGamma ; N 2 ; 0 ; 1\n"));
-    g_pickedIngredient = 1;
+    m_passed = 1;
     int hidden = -1;
     const int closed = RunPicker([&](CDialog& picker) {
         QTest::keyClicks(QApplication::focusWidget(), "gam");
@@ -356,7 +360,7 @@ void IngredientDlgTest::clearedSearchShowsEverything()
     });
     QCOMPARE(hidden, 0);
     QCOMPARE(closed, IDOK);
-    QCOMPARE(g_pickedIngredient, 3);
+    QCOMPARE(m_picked, 3);
 }
 
 // Catches columns that do not line up: in every line of the shipped
@@ -406,14 +410,15 @@ void IngredientDlgTest::databaseReadAtEveryOpening()
 // message other than the one error box, or a result other than IDCANCEL.
 void IngredientDlgTest::missingDatabaseIsReportedAndCancels()
 {
-    g_pickedIngredient = 12;
+    m_passed = 12;
     int shown = 0;
     int result = 0;
     ShownWindows windows;
     {
         ModalDialogAnswerer answerer([](CDialog&) {});
-        CIngredientDlg picker;
+        CIngredientDlg picker(m_passed);
         result = picker.DoModal();
+        m_picked = picker.Picked();
         shown = answerer.Count();
         QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
         QCOMPARE(m_boxes->Boxes().front().owner, &picker);
@@ -424,7 +429,7 @@ void IngredientDlgTest::missingDatabaseIsReportedAndCancels()
     QCOMPARE(box.text, std::string("Error opening data file"));
     QCOMPARE(box.caption, std::string("Error"));
     QCOMPARE(box.icon, MessageIcon::None);
-    QCOMPARE(g_pickedIngredient, 12);
+    QCOMPARE(m_picked, 12);
     QVERIFY(!windows.Captions().contains("Ingredients"));
 
     // With the database back, the same watch sees the picker shown.
@@ -442,7 +447,7 @@ void IngredientDlgTest::layoutFollowsTheTemplate()
     QFile database(WTHARSEL_DATABASE);
     QVERIFY(database.open(QIODevice::ReadOnly));
     QVERIFY(m_work->WriteFile(kIngredientDatabase, database.readAll()));
-    g_pickedIngredient = 25;
+    m_passed = 25;
     RunPicker([&](CDialog& picker) {
         const QSize units = picker.BaseUnits();
         QCOMPARE(picker.size(), MapDialogRect(QRect(0, 0, 460, 212), units).size());
