@@ -21,6 +21,7 @@
 #include "CaseLoader.h"
 #include "CommandInterpreter.h"
 #include "CommandWait.h"
+#include "ControlIds.h"
 #include "DataExchange.h"
 #include "EngineSetupFile.h"
 #include "IngredientDlg.h"
@@ -30,17 +31,6 @@
 
 namespace {
 
-constexpr int kCaseFileField = 1000;
-constexpr int kCaseTitleField = 1001;
-constexpr int kComponentCountField = 1002;
-constexpr int kFirstIdField = 1013;      // row r: 1012 + r
-constexpr int kFirstWeightField = 1023;  // row r: 1022 + r
-constexpr int kFirstNameLabel = 1041;   // row r: 1040 + r
-constexpr int kPressureInAtmBox = 1011;
-constexpr int kChamberUnit = 1051;
-constexpr int kExhaustUnit = 1052;
-constexpr int kAboutButton = 100;
-constexpr int kParametricRunButton = 1037;
 constexpr std::size_t kRecentCases = 8;
 constexpr std::size_t kMaxCaseName = 8;
 
@@ -51,23 +41,23 @@ constexpr const char* kPickerHint = "F1: choose from the database";
 CCaseDlg::CCaseDlg(QWidget* parent)
     : CDialog(kCaseDialogTemplate, parent), m_hIcon(LoadIcon(kIcon128)), m_catalog(kIngredientDatabase)
 {
-    MapKillFocus(kComponentCountField, [this] { OnKillfocusComponentCount(); });
-    MapKillFocus(kCaseFileField, [this] { LoadCaseFile(); });
-    MapClicked(kAboutButton, [this] { OnAboutButton(); });
-    MapClicked(kParametricRunButton, [this] { OnParametricRun(); });
+    MapKillFocus(IDC_COMPONENT_COUNT, [this] { OnKillfocusComponentCount(); });
+    MapKillFocus(IDC_CASE_FILE, [this] { LoadCaseFile(); });
+    MapClicked(IDC_ABOUT_BUTTON, [this] { OnAboutButton(); });
+    MapClicked(IDC_PARAMETRIC_RUN, [this] { OnParametricRun(); });
 
     for (int row = 1; row <= kMaxComponents; ++row) {
-        auto* id = qobject_cast<QLineEdit*>(GetDlgItem(kFirstIdField + row - 1));
+        auto* id = qobject_cast<QLineEdit*>(GetDlgItem(IngredientIdField(row)));
         id->setToolTip(kPickerHint);
         id->setStatusTip(kPickerHint);
         connect(id, &QLineEdit::textChanged, this, [this, row] { ShowIngredientName(row); });
     }
-    auto* atm = qobject_cast<QCheckBox*>(GetDlgItem(kPressureInAtmBox));
+    auto* atm = qobject_cast<QCheckBox*>(GetDlgItem(IDC_PRESSURE_IN_ATM));
     connect(atm, &QCheckBox::toggled, this, [this] { ShowPressureUnits(); });
     // The hint for the ID fields is also given when one takes the focus.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         const int id = now && now->window() == this ? GetFocusId() : 0;
-        if (id >= kFirstIdField && id < kFirstIdField + kMaxComponents)
+        if (id >= IngredientIdField(1) && id <= IngredientIdField(kMaxComponents))
             ShowStatus(kPickerHint);
     });
     CreateMenus();
@@ -103,7 +93,7 @@ void CCaseDlg::CreateMenus()
 
     QMenu* run = m_menuBar->addMenu("R&un");
     add(run, "&Run\tEnter", [this] { OnCommand(IDOK); });
-    add(run, "&Parametric Run...", [this] { OnCommand(kParametricRunButton); });
+    add(run, "&Parametric Run...", [this] { OnCommand(IDC_PARAMETRIC_RUN); });
     QMenu* tools = m_menuBar->addMenu("&Tools");
     add(tools, "&Optimise...", &CCaseDlg::OnOptimise);
     QMenu* help = m_menuBar->addMenu("&Help");
@@ -167,31 +157,31 @@ std::string CCaseDlg::StatusText() const
 
 void CCaseDlg::ShowIngredientName(int row)
 {
-    const IngredientLabel label = m_catalog.LabelFor(GetDlgItemText(kFirstIdField + row - 1));
-    auto* name = qobject_cast<QLabel*>(GetDlgItem(kFirstNameLabel + row - 1));
+    const IngredientLabel label = m_catalog.LabelFor(GetDlgItemText(IngredientIdField(row)));
+    auto* name = qobject_cast<QLabel*>(GetDlgItem(IngredientNameLabel(row)));
     // A long name is cut with an ellipsis within the label's place; the tip
     // gives it whole.
     const int width = name->property("templateWidth").toInt();
     const QString shown = name->fontMetrics().elidedText(QString::fromStdString(label.text), Qt::ElideRight, width);
-    SetDlgItemText(kFirstNameLabel + row - 1, shown.toStdString());
+    SetDlgItemText(IngredientNameLabel(row), shown.toStdString());
     const std::string tip = label.text.empty() || label.tip.empty() ? label.tip : label.text + "\n" + label.tip;
     name->setToolTip(QString::fromStdString(tip));
 }
 
 void CCaseDlg::ShowPressureUnits()
 {
-    const char* unit = IsDlgButtonChecked(kPressureInAtmBox) == BST_CHECKED ? "atm" : "psia";
-    SetDlgItemText(kChamberUnit, unit);
-    SetDlgItemText(kExhaustUnit, unit);
+    const char* unit = IsDlgButtonChecked(IDC_PRESSURE_IN_ATM) == BST_CHECKED ? "atm" : "psia";
+    SetDlgItemText(IDC_CHAMBER_UNIT, unit);
+    SetDlgItemText(IDC_EXHAUST_UNIT, unit);
 }
 
 bool CCaseDlg::HasCaseFileName()
 {
-    const std::string name = GetDlgItemText(kCaseFileField);
+    const std::string name = GetDlgItemText(IDC_CASE_FILE);
     if (name.find_first_not_of(" \t") != std::string::npos)
         return true;
     ShowError("Enter a case file name.");
-    FocusWithoutHandlers(kCaseFileField);
+    FocusWithoutHandlers(IDC_CASE_FILE);
     return false;
 }
 
@@ -200,7 +190,7 @@ void CCaseDlg::OnFileNew()
     m_record = CaseRecord();
     UpdateData(false);
     EnableIngredientRows(1);
-    FocusWithoutHandlers(kCaseFileField);
+    FocusWithoutHandlers(IDC_CASE_FILE);
     ShowStatus("new case");
 }
 
@@ -231,7 +221,7 @@ void CCaseDlg::OnFileOpen()
 
 void CCaseDlg::OpenCase(const std::string& name)
 {
-    SetDlgItemText(kCaseFileField, name);
+    SetDlgItemText(IDC_CASE_FILE, name);
     if (!LoadNamedCase())
         ShowStatus(name + ".inp was not loaded");
 }
@@ -247,28 +237,28 @@ void CCaseDlg::OnFileSave()
 void CCaseDlg::DoDataExchange(CDataExchange& dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Text(dx, kCaseFileField, m_record.m_caseFile);
+    DDX_Text(dx, IDC_CASE_FILE, m_record.m_caseFile);
     DDV_MaxChars(dx, m_record.m_caseFile, 8);
-    DDX_Text(dx, kCaseTitleField, m_record.m_caseTitle);
+    DDX_Text(dx, IDC_CASE_TITLE, m_record.m_caseTitle);
     DDV_MaxChars(dx, m_record.m_caseTitle, 16);
-    DDX_Text(dx, kComponentCountField, m_record.m_componentCount);
+    DDX_Text(dx, IDC_COMPONENT_COUNT, m_record.m_componentCount);
     DDV_MinMaxInt(dx, m_record.m_componentCount, 1, kMaxComponents);
-    DDX_Text(dx, 1003, m_record.m_densityExponent);
-    DDX_Text(dx, 1004, m_record.m_initialTemperature);
-    DDX_Text(dx, 1005, m_record.m_cpA);
-    DDX_Text(dx, 1006, m_record.m_cpB);
-    DDX_Text(dx, 1007, m_record.m_cpC);
+    DDX_Text(dx, IDC_DENSITY_EXPONENT, m_record.m_densityExponent);
+    DDX_Text(dx, IDC_INITIAL_TEMPERATURE, m_record.m_initialTemperature);
+    DDX_Text(dx, IDC_CP_A, m_record.m_cpA);
+    DDX_Text(dx, IDC_CP_B, m_record.m_cpB);
+    DDX_Text(dx, IDC_CP_C, m_record.m_cpC);
     for (int i = 0; i < kMaxComponents; ++i)
-        DDX_Text(dx, kFirstIdField + i, m_record.m_ingredientId[i]);
+        DDX_Text(dx, IngredientIdField(i + 1), m_record.m_ingredientId[i]);
     for (int i = 0; i < kMaxComponents; ++i)
-        DDX_Text(dx, kFirstWeightField + i, m_record.m_ingredientWeight[i]);
-    DDX_Text(dx, 1033, m_record.m_chamberPressure);
-    DDX_Text(dx, 1034, m_record.m_exhaustPressure);
-    DDX_Check(dx, 1008, m_record.m_deleteExitCalcs);
-    DDX_Check(dx, 1009, m_record.m_ionicSpecies);
-    DDX_Check(dx, 1010, m_record.m_boostAndNozzle);
-    DDX_Check(dx, 1011, m_record.m_pressureInAtm);
-    DDX_Check(dx, 1012, m_record.m_listAllSpecies);
+        DDX_Text(dx, IngredientWeightField(i + 1), m_record.m_ingredientWeight[i]);
+    DDX_Text(dx, IDC_CHAMBER_PRESSURE, m_record.m_chamberPressure);
+    DDX_Text(dx, IDC_EXHAUST_PRESSURE, m_record.m_exhaustPressure);
+    DDX_Check(dx, IDC_DELETE_EXIT_CALCS, m_record.m_deleteExitCalcs);
+    DDX_Check(dx, IDC_IONIC_SPECIES, m_record.m_ionicSpecies);
+    DDX_Check(dx, IDC_BOOST_AND_NOZZLE, m_record.m_boostAndNozzle);
+    DDX_Check(dx, IDC_PRESSURE_IN_ATM, m_record.m_pressureInAtm);
+    DDX_Check(dx, IDC_LIST_ALL_SPECIES, m_record.m_listAllSpecies);
 }
 
 bool CCaseDlg::OnInitDialog()
@@ -286,9 +276,9 @@ bool CCaseDlg::OnInitDialog()
     SetIcon(m_hIcon, false);
 
     for (int row = 2; row <= kMaxComponents; ++row) {
-        EnableDlgItem(kFirstIdField + row - 1, false);
-        EnableDlgItem(kFirstWeightField + row - 1, false);
-        EnableDlgItem(kFirstNameLabel + row - 1, false);
+        EnableDlgItem(IngredientIdField(row), false);
+        EnableDlgItem(IngredientWeightField(row), false);
+        EnableDlgItem(IngredientNameLabel(row), false);
     }
     WriteEngineSetupFile();
     return true;
@@ -297,14 +287,14 @@ bool CCaseDlg::OnInitDialog()
 void CCaseDlg::EnableIngredientRows(int n)
 {
     for (int row = 1; row <= kMaxComponents; ++row) {
-        EnableDlgItem(kFirstIdField + row - 1, false);
-        EnableDlgItem(kFirstWeightField + row - 1, false);
-        EnableDlgItem(kFirstNameLabel + row - 1, false);
+        EnableDlgItem(IngredientIdField(row), false);
+        EnableDlgItem(IngredientWeightField(row), false);
+        EnableDlgItem(IngredientNameLabel(row), false);
     }
     for (int row = 1; row <= n && row <= kMaxComponents; ++row) {
-        EnableDlgItem(kFirstIdField + row - 1, true);
-        EnableDlgItem(kFirstWeightField + row - 1, true);
-        EnableDlgItem(kFirstNameLabel + row - 1, true);
+        EnableDlgItem(IngredientIdField(row), true);
+        EnableDlgItem(IngredientWeightField(row), true);
+        EnableDlgItem(IngredientNameLabel(row), true);
     }
 }
 
@@ -314,9 +304,9 @@ void CCaseDlg::OnKillfocusComponentCount()
     EnableIngredientRows(m_record.m_componentCount);
     // A refused count is the field to correct: moving on would leave it and
     // refuse it again, without end.
-    if (!taken && RefusedControl() == kComponentCountField)
+    if (!taken && RefusedControl() == IDC_COMPONENT_COUNT)
         return;
-    NextDlgCtl(kFirstIdField);
+    NextDlgCtl(IngredientIdField(1));
 }
 
 void CCaseDlg::LoadCaseFile()
@@ -342,26 +332,26 @@ bool CCaseDlg::LoadNamedCase()
 void CCaseDlg::ShowSavedCase(const SavedCase& saved)
 {
     const LoadedCase& form = saved.form;
-    SetDlgItemText(kCaseTitleField, form.title);
-    SetDlgItemText(kComponentCountField, form.componentCount);
+    SetDlgItemText(IDC_CASE_TITLE, form.title);
+    SetDlgItemText(IDC_COMPONENT_COUNT, form.componentCount);
     EnableIngredientRows(form.rows);
-    SetDlgItemText(1003, form.densityExponent);
-    SetDlgItemText(1004, form.initialTemperature);
+    SetDlgItemText(IDC_DENSITY_EXPONENT, form.densityExponent);
+    SetDlgItemText(IDC_INITIAL_TEMPERATURE, form.initialTemperature);
     for (int i = 0; i < 3; ++i)
-        SetDlgItemText(1005 + i, form.cp[i]);
+        SetDlgItemText(IDC_CP_A + i, form.cp[i]);
 
     int* options[5] = {&m_record.m_deleteExitCalcs, &m_record.m_ionicSpecies, &m_record.m_boostAndNozzle,
                        &m_record.m_pressureInAtm, &m_record.m_listAllSpecies};
     for (int i = 0; i < 5; ++i) {
         *options[i] = form.options[i];
-        CheckDlgButton(1008 + i, form.options[i] == 1 ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_DELETE_EXIT_CALCS + i, form.options[i] == 1 ? BST_CHECKED : BST_UNCHECKED);
     }
     for (int row = 1; row <= form.rows; ++row) {
-        SetDlgItemText(kFirstIdField + row - 1, form.ingredientId[row - 1]);
-        SetDlgItemText(kFirstWeightField + row - 1, form.weight[row - 1]);
+        SetDlgItemText(IngredientIdField(row), form.ingredientId[row - 1]);
+        SetDlgItemText(IngredientWeightField(row), form.weight[row - 1]);
     }
-    SetDlgItemText(1033, form.chamberPressure);
-    SetDlgItemText(1034, form.exhaustPressure);
+    SetDlgItemText(IDC_CHAMBER_PRESSURE, form.chamberPressure);
+    SetDlgItemText(IDC_EXHAUST_PRESSURE, form.exhaustPressure);
     ApplySavedRuns(saved.deck);
 }
 

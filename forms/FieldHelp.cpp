@@ -6,12 +6,12 @@
 #include <string>
 
 #include "CaseDlg.h"
+#include "ControlIds.h"
 #include "IngredientDlg.h"
 #include "PrintfNumbers.h"
 
 namespace {
 
-constexpr int kFirstIdField = 1013;  // row r: 1012 + r
 
 struct FieldHelp {
     int id;
@@ -20,18 +20,21 @@ struct FieldHelp {
 
 // The texts keep two blanks after a full stop where they have them.
 constexpr FieldHelp kFieldHelp[] = {
-    {1000, "The name of the file to which the input and output will be saved.  Limited to 8 characters. "
+    {IDC_CASE_FILE, "The name of the file to which the input and output will be saved.  Limited to 8 characters. "
            "Input file extension is .inp, output file extension is .out"},
-    {1001, "The title that will be printed on each page of output.  Limited to 17 characters."},
-    {1002, "The number of ingredients in the propellant mixture.  Limited to 10."},
-    {1003, "The density exponent used when calculating the density ISP, D-ISP.  "},
-    {1004, "Temperature of ingredients, in K.  Used for temperature conditioning effects."},
-    {1005, "Quadratic coefficients for solid specific heat.  Used with temperature difference to adjust the "
-           "system enthalpy for heating or cooling."},
-    {1033, "The pressure in the chamber, psia.  If making a parametric run, this is the base case chamber "
-           "pressure."},
-    {1034, "The pressure at the exhaust plane, psia.  If making a parametric run, this is the base case "
-           "exhaust pressure."},
+    {IDC_CASE_TITLE, "The title that will be printed on each page of output.  Limited to 17 characters."},
+    {IDC_COMPONENT_COUNT, "The number of ingredients in the propellant mixture.  Limited to 10."},
+    {IDC_DENSITY_EXPONENT, "The density exponent used when calculating the density ISP, D-ISP.  "},
+    {IDC_INITIAL_TEMPERATURE, "Temperature of ingredients, in K.  Used for temperature conditioning effects."},
+    {IDC_CP_A,
+     "Quadratic coefficients for solid specific heat.  Used with temperature difference to adjust the "
+     "system enthalpy for heating or cooling."},
+    {IDC_CHAMBER_PRESSURE,
+     "The pressure in the chamber, psia.  If making a parametric run, this is the base case chamber "
+     "pressure."},
+    {IDC_EXHAUST_PRESSURE,
+     "The pressure at the exhaust plane, psia.  If making a parametric run, this is the base case "
+     "exhaust pressure."},
 };
 
 // Every other control: the sentence about F1, and below it the note on
@@ -46,7 +49,7 @@ std::string GeneralHelp()
 std::string HelpText(int focusId)
 {
     // The three solid-Cp coefficients share one text.
-    const int id = (focusId == 1006 || focusId == 1007) ? 1005 : focusId;
+    const int id = (focusId == IDC_CP_B || focusId == IDC_CP_C) ? IDC_CP_A : focusId;
     for (const FieldHelp& help : kFieldHelp) {
         if (help.id == id)
             return help.text;
@@ -56,7 +59,7 @@ std::string HelpText(int focusId)
 
 bool IsIngredientIdField(int id)
 {
-    return id >= kFirstIdField && id < kFirstIdField + kMaxComponents;
+    return id >= IngredientIdField(1) && id <= IngredientIdField(kMaxComponents);
 }
 
 // The text's leading integer: white space, an optional sign, then the

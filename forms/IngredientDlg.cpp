@@ -1,3 +1,4 @@
+#include "ControlIds.h"
 #include "IngredientDlg.h"
 
 #include <QApplication>
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr int kIngredientList = 1035;
-constexpr int kSearchField = 1036;
-constexpr int kColumnHeader = 1038;
 // A number of 0 or less preselects the 41st entry.
 constexpr int kIndexForNoNumber = 40;
 
@@ -79,14 +77,14 @@ bool IsListKey(int key)
 CIngredientDlg::CIngredientDlg(int preselected, QWidget* parent)
     : CDialog(kIngredientDialogTemplate, parent), m_picked(preselected)
 {
-    MapDoubleClicked(kIngredientList, [this] { OnDblclkIngredientList(); });
-    auto* list = qobject_cast<QListView*>(GetDlgItem(kIngredientList));
+    MapDoubleClicked(IDC_INGREDIENT_LIST, [this] { OnDblclkIngredientList(); });
+    auto* list = qobject_cast<QListView*>(GetDlgItem(IDC_INGREDIENT_LIST));
     list->setItemDelegate(new ColumnsDelegate(m_entries, list));
     list->setToolTip(QStringLiteral("Enter or a double-click takes the highlighted ingredient"));
-    auto* search = qobject_cast<QLineEdit*>(GetDlgItem(kSearchField));
+    auto* search = qobject_cast<QLineEdit*>(GetDlgItem(IDC_INGREDIENT_SEARCH));
     search->setToolTip(QStringLiteral("Part of a name or formula"));
     connect(search, &QLineEdit::textChanged, this, [this] { OnSearchChanged(); });
-    SetDlgItemText(kColumnHeader, CatalogHeader());
+    SetDlgItemText(IDC_COLUMN_HEADER, CatalogHeader());
 }
 
 bool CIngredientDlg::OnInitDialog()
@@ -118,7 +116,7 @@ bool CIngredientDlg::FillIngredientList()
     m_entries.reserve(lines.size());
     for (const std::string& line : lines) {
         m_entries.push_back(ReadCatalogEntry(line));
-        ListBoxAddString(kIngredientList, line);
+        ListBoxAddString(IDC_INGREDIENT_LIST, line);
     }
     return true;
 }
@@ -126,13 +124,13 @@ bool CIngredientDlg::FillIngredientList()
 void CIngredientDlg::SelectPickedIngredient()
 {
     const int index = m_picked <= 0 ? kIndexForNoNumber : m_picked - 1;
-    ListBoxSetCurSel(kIngredientList, index);
+    ListBoxSetCurSel(IDC_INGREDIENT_LIST, index);
 }
 
 void CIngredientDlg::OnSearchChanged()
 {
-    auto* list = qobject_cast<QListView*>(GetDlgItem(kIngredientList));
-    const QString search = QString::fromStdString(GetDlgItemText(kSearchField)).trimmed();
+    auto* list = qobject_cast<QListView*>(GetDlgItem(IDC_INGREDIENT_LIST));
+    const QString search = QString::fromStdString(GetDlgItemText(IDC_INGREDIENT_SEARCH)).trimmed();
     int firstShown = LB_ERR;
     for (std::size_t row = 0; row < m_entries.size(); ++row) {
         const bool shown = Matches(m_entries[row], search);
@@ -142,16 +140,16 @@ void CIngredientDlg::OnSearchChanged()
         if (shown && firstShown == LB_ERR)
             firstShown = static_cast<int>(row);
     }
-    const int current = ListBoxGetCurSel(kIngredientList);
+    const int current = ListBoxGetCurSel(IDC_INGREDIENT_LIST);
     if (current == LB_ERR || list->isRowHidden(current))
-        ListBoxSetCurSel(kIngredientList, firstShown);
+        ListBoxSetCurSel(IDC_INGREDIENT_LIST, firstShown);
 }
 
 // Enter and the OK button take the highlighted entry.
 void CIngredientDlg::OnOK()
 {
-    auto* list = qobject_cast<QListView*>(GetDlgItem(kIngredientList));
-    const int current = ListBoxGetCurSel(kIngredientList);
+    auto* list = qobject_cast<QListView*>(GetDlgItem(IDC_INGREDIENT_LIST));
+    const int current = ListBoxGetCurSel(IDC_INGREDIENT_LIST);
     if (current != LB_ERR && !list->isRowHidden(current))
         m_picked = current + 1;
     CDialog::OnOK();
@@ -159,7 +157,7 @@ void CIngredientDlg::OnOK()
 
 void CIngredientDlg::OnDblclkIngredientList()
 {
-    m_picked = ListBoxGetCurSel(kIngredientList) + 1;
+    m_picked = ListBoxGetCurSel(IDC_INGREDIENT_LIST) + 1;
     CDialog::OnOK();
 }
 
@@ -167,11 +165,11 @@ void CIngredientDlg::OnDblclkIngredientList()
 // search field keeps the focus.
 bool CIngredientDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched == GetDlgItem(kSearchField)) {
+    if (event->type() == QEvent::KeyPress && watched == GetDlgItem(IDC_INGREDIENT_SEARCH)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (IsListKey(key->key()) && key->modifiers() == Qt::NoModifier) {
             QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-            QApplication::sendEvent(GetDlgItem(kIngredientList), &copy);
+            QApplication::sendEvent(GetDlgItem(IDC_INGREDIENT_LIST), &copy);
             return true;
         }
     }

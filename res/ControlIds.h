@@ -28,11 +28,20 @@ constexpr int IngredientIdField(int row) { return IDC_INGREDIENT_ID_1 + row - 1;
 constexpr int IngredientWeightField(int row) { return IDC_INGREDIENT_WEIGHT_1 + row - 1; }
 inline constexpr int IDC_CHAMBER_PRESSURE = 1033;
 inline constexpr int IDC_EXHAUST_PRESSURE = 1034;
+// The unit beside each pressure: psia, or atm while IDC_PRESSURE_IN_ATM is ticked.
+inline constexpr int IDC_CHAMBER_UNIT = 1051;
+inline constexpr int IDC_EXHAUST_UNIT = 1052;
+// The name of row r's ingredient, beside the row.
+inline constexpr int IDC_INGREDIENT_NAME_1 = 1041;
+constexpr int IngredientNameLabel(int row) { return IDC_INGREDIENT_NAME_1 + row - 1; }
 inline constexpr int IDC_ABOUT_BUTTON = 100;
 inline constexpr int IDC_PARAMETRIC_RUN = 1037;
 
 // Template 130, the ingredient picker.
 inline constexpr int IDC_INGREDIENT_LIST = 1035;
+inline constexpr int IDC_INGREDIENT_SEARCH = 1036;
+inline constexpr int IDC_COLUMN_HEADER = 1038;
+inline constexpr int IDC_PICKER_HINT = 1039;
 
 // Template 131, the parametric run form.
 inline constexpr int IDC_RUN_COUNT = 1000;

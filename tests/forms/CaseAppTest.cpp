@@ -6,6 +6,7 @@
 
 #include "CaseApp.h"
 #include "CaseDlg.h"
+#include "ControlIds.h"
 #include "FormTestSupport.h"
 #include "Resources.h"
 #include "TestSeam.h"
@@ -32,7 +33,7 @@ void CaseAppTest::initInstanceRunsTheFormAndReturnsFalse()
         if (dialog.Template().id == IDD_CASE_DIALOG) {
             ++forms;
             formWasMainWindow = AfxGetMainWnd() == &dialog;
-            QTest::mouseClick(dialog.GetDlgItem(100), Qt::LeftButton);
+            QTest::mouseClick(dialog.GetDlgItem(IDC_ABOUT_BUTTON), Qt::LeftButton);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else if (dialog.Template().id == IDD_ABOUTBOX) {
             aboutOwnedByForm = dialog.parentWidget() != nullptr && dialog.parentWidget() == AfxGetMainWnd();

@@ -15,28 +15,12 @@
 #include <vector>
 
 #include "CaseDlg.h"
+#include "ControlIds.h"
 #include "DialogUnits.h"
 #include "FormTestSupport.h"
 #include "Resources.h"
 #include "TestSeam.h"
 #include "WinApp.h"
-
-namespace {
-
-constexpr int kCountField = 1002;
-constexpr int kCpaField = 1005;
-
-int IdField(int row)
-{
-    return 1012 + row;
-}
-
-int WeightField(int row)
-{
-    return 1022 + row;
-}
-
-}  // namespace
 
 class CaseDlgTest : public QObject {
     Q_OBJECT
@@ -125,8 +109,8 @@ std::vector<int> CaseDlgTest::EnabledRows() const
 {
     std::vector<int> rows;
     for (int row = 1; row <= 10; ++row) {
-        const bool id = m_form->IsDlgItemEnabled(IdField(row));
-        const bool weight = m_form->IsDlgItemEnabled(WeightField(row));
+        const bool id = m_form->IsDlgItemEnabled(IngredientIdField(row));
+        const bool weight = m_form->IsDlgItemEnabled(IngredientWeightField(row));
         if (id != weight)
             return {-row};  // a row must never be half enabled
         if (id)
@@ -141,19 +125,21 @@ std::vector<int> CaseDlgTest::EnabledRows() const
 void CaseDlgTest::openingShowsTheDefaults()
 {
     const std::vector<std::pair<int, std::string>> shown = {
-        {1000, ""}, {1001, ""}, {1002, "1"}, {1003, "1"}, {1004, "298"}, {1005, "0.3"}, {1006, "0"},
-        {1007, "0"}, {1033, "1000"}, {1034, "14.696"},
+        {IDC_CASE_FILE, ""},          {IDC_CASE_TITLE, ""},         {IDC_COMPONENT_COUNT, "1"},
+        {IDC_DENSITY_EXPONENT, "1"},  {IDC_INITIAL_TEMPERATURE, "298"}, {IDC_CP_A, "0.3"},
+        {IDC_CP_B, "0"},              {IDC_CP_C, "0"},              {IDC_CHAMBER_PRESSURE, "1000"},
+        {IDC_EXHAUST_PRESSURE, "14.696"},
     };
     for (const auto& [id, text] : shown)
         QCOMPARE(Form().GetDlgItemText(id), text);
     for (int row = 1; row <= 10; ++row) {
-        QCOMPARE(Form().GetDlgItemText(IdField(row)), std::string("0"));
-        QCOMPARE(Form().GetDlgItemText(WeightField(row)), std::string("0"));
+        QCOMPARE(Form().GetDlgItemText(IngredientIdField(row)), std::string("0"));
+        QCOMPARE(Form().GetDlgItemText(IngredientWeightField(row)), std::string("0"));
     }
-    for (int box = 1008; box <= 1012; ++box)
+    for (int box = IDC_DELETE_EXIT_CALCS; box <= IDC_LIST_ALL_SPECIES; ++box)
         QCOMPARE(Form().IsDlgButtonChecked(box), BST_UNCHECKED);
     QCOMPARE(EnabledRows(), std::vector<int>{1});
-    QCOMPARE(Form().GetFocusId(), 1000);
+    QCOMPARE(Form().GetFocusId(), IDC_CASE_FILE);
     QCOMPARE(Form().windowTitle(), QString("wTharsel"));
     QVERIFY(m_work->Exists("setup.kal"));
     QVERIFY(m_boxes->Boxes().empty());
@@ -183,9 +169,9 @@ void CaseDlgTest::typingLimits_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("ninth character refused by 1000") << 1000 << "abcdefghi" << "abcdefgh";
+    QTest::newRow("ninth character refused by 1000") << IDC_CASE_FILE << "abcdefghi" << "abcdefgh";
     QTest::newRow("seventeenth character refused by 1001")
-        << 1001 << "sample case titleX" << "sample case titl";
+        << IDC_CASE_TITLE << "sample case titleX" << "sample case titl";
 }
 
 void CaseDlgTest::typingLimits()
@@ -211,13 +197,13 @@ void CaseDlgTest::countLeftEnablesItsRows_data()
 void CaseDlgTest::countLeftEnablesItsRows()
 {
     QFETCH(bool, byClick);
-    TypeInto(kCountField, "3");
+    TypeInto(IDC_COMPONENT_COUNT, "3");
     if (byClick)
-        QTest::mouseClick(Form().GetDlgItem(kCpaField), Qt::LeftButton);
+        QTest::mouseClick(Form().GetDlgItem(IDC_CP_A), Qt::LeftButton);
     else
         Press(Qt::Key_Tab);
     QCOMPARE(EnabledRows(), (std::vector<int>{1, 2, 3}));
-    QCOMPARE(Form().GetFocusId(), IdField(1));
+    QCOMPARE(Form().GetFocusId(), IngredientIdField(1));
     QCOMPARE(Form().Record().m_componentCount, 3);
     QVERIFY(m_boxes->Boxes().empty());
 }
@@ -226,18 +212,19 @@ void CaseDlgTest::countLeftEnablesItsRows()
 // out of the exchange.
 void CaseDlgTest::loweringTheCountKeepsRowValues()
 {
-    TypeInto(kCountField, "5");
+    TypeInto(IDC_COMPONENT_COUNT, "5");
     Press(Qt::Key_Tab);
     for (int row = 3; row <= 5; ++row) {
-        TypeInto(IdField(row), QString::number(10 + row));
-        TypeInto(WeightField(row), QString::number(row) + ".5");
+        TypeInto(IngredientIdField(row), QString::number(10 + row));
+        TypeInto(IngredientWeightField(row), QString::number(row) + ".5");
     }
-    TypeInto(kCountField, "2");
+    TypeInto(IDC_COMPONENT_COUNT, "2");
     Press(Qt::Key_Tab);
     QCOMPARE(EnabledRows(), (std::vector<int>{1, 2}));
     for (int row = 3; row <= 5; ++row) {
-        QCOMPARE(QString::fromStdString(Form().GetDlgItemText(IdField(row))), QString::number(10 + row));
-        QCOMPARE(QString::fromStdString(Form().GetDlgItemText(WeightField(row))), QString::number(row) + ".5");
+        QCOMPARE(QString::fromStdString(Form().GetDlgItemText(IngredientIdField(row))), QString::number(10 + row));
+        QCOMPARE(QString::fromStdString(Form().GetDlgItemText(IngredientWeightField(row))),
+                 QString::number(row) + ".5");
     }
     QVERIFY(Form().UpdateData(true));
     QCOMPARE(Form().Record().m_ingredientId[4], 15);
@@ -265,7 +252,7 @@ void CaseDlgTest::refusedCountShowsOneMessage()
     QFETCH(QString, count);
     QFETCH(QString, message);
     QFETCH(std::vector<int>, rows);
-    TypeInto(kCountField, count);
+    TypeInto(IDC_COMPONENT_COUNT, count);
     Press(Qt::Key_Tab);
     QTest::qWait(50);  // a repetition would show further boxes meanwhile
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
@@ -273,8 +260,8 @@ void CaseDlgTest::refusedCountShowsOneMessage()
     QCOMPARE(m_boxes->Boxes().front().icon, MessageIcon::Exclamation);
     QCOMPARE(m_boxes->Boxes().front().owner, m_form.get());
     QCOMPARE(EnabledRows(), rows);
-    QCOMPARE(Form().GetFocusId(), kCountField);
-    QCOMPARE(qobject_cast<QLineEdit*>(Form().GetDlgItem(kCountField))->selectedText(), count);
+    QCOMPARE(Form().GetFocusId(), IDC_COMPONENT_COUNT);
+    QCOMPARE(qobject_cast<QLineEdit*>(Form().GetDlgItem(IDC_COMPONENT_COUNT))->selectedText(), count);
 }
 
 // Catches a refusal of a later field (an empty weight) keeping the focus
@@ -282,27 +269,27 @@ void CaseDlgTest::refusedCountShowsOneMessage()
 void CaseDlgTest::laterRefusalStillMovesToRowOne()
 {
     // Leaving the case file name takes the form too; leave it first.
-    Form().NextDlgCtl(kCountField);
-    Form().SetDlgItemText(WeightField(5), "");
-    TypeInto(kCountField, "3");
+    Form().NextDlgCtl(IDC_COMPONENT_COUNT);
+    Form().SetDlgItemText(IngredientWeightField(5), "");
+    TypeInto(IDC_COMPONENT_COUNT, "3");
     Press(Qt::Key_Tab);
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
     QCOMPARE(m_boxes->Boxes().front().text, std::string("Please enter a number."));
     QCOMPARE(EnabledRows(), (std::vector<int>{1, 2, 3}));
-    QCOMPARE(Form().GetFocusId(), IdField(1));
+    QCOMPARE(Form().GetFocusId(), IngredientIdField(1));
 }
 
 // Catches disabled rows left out of validation, or a Run that goes on
 // after a refusal.
 void CaseDlgTest::emptyWeightInDisabledRowRefusesRun()
 {
-    TypeInto(1000, "probe");
-    TypeInto(1034, "14.7");
-    Form().SetDlgItemText(WeightField(8), "");
+    TypeInto(IDC_CASE_FILE, "probe");
+    TypeInto(IDC_EXHAUST_PRESSURE, "14.7");
+    Form().SetDlgItemText(IngredientWeightField(8), "");
     Press(Qt::Key_Return);
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
     QCOMPARE(m_boxes->Boxes().front().text, std::string("Please enter a number."));
-    QCOMPARE(Form().GetFocusId(), 1034);  // the disabled field cannot take it
+    QCOMPARE(Form().GetFocusId(), IDC_EXHAUST_PRESSURE);  // the disabled field cannot take it
     QVERIFY(m_work->CommandLog().isEmpty());
     QVERIFY(!m_work->Exists("probe.inp"));
     QVERIFY(Form().IsOpen());
@@ -340,16 +327,16 @@ void CaseDlgTest::fieldGrammar()
     QFETCH(bool, realAccepted);
     QFETCH(double, real);
 
-    Form().SetDlgItemText(IdField(1), text.toStdString());
+    Form().SetDlgItemText(IngredientIdField(1), text.toStdString());
     QCOMPARE(Form().UpdateData(true), integerAccepted);
     if (integerAccepted)
         QCOMPARE(Form().Record().m_ingredientId[0], integer);
     else
         QCOMPARE(m_boxes->Boxes().back().text, std::string("Please enter an integer."));
-    Form().SetDlgItemText(IdField(1), "0");
+    Form().SetDlgItemText(IngredientIdField(1), "0");
 
     m_boxes->Clear();
-    Form().SetDlgItemText(1004, text.toStdString());
+    Form().SetDlgItemText(IDC_INITIAL_TEMPERATURE, text.toStdString());
     QCOMPARE(Form().UpdateData(true), realAccepted);
     if (realAccepted)
         QCOMPARE(Form().Record().m_initialTemperature, real);
@@ -361,7 +348,7 @@ void CaseDlgTest::fieldGrammar()
 // "wtharsel", or the window title).
 void CaseDlgTest::refusalCaptionIsTheExecutableName()
 {
-    Form().SetDlgItemText(1003, "x");
+    Form().SetDlgItemText(IDC_DENSITY_EXPONENT, "x");
     QVERIFY(!Form().UpdateData(true));
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
     QCOMPARE(m_boxes->Boxes().front().caption, std::string(TEST_EXECUTABLE_NAME));
@@ -371,8 +358,8 @@ void CaseDlgTest::refusalCaptionIsTheExecutableName()
 // or the commands run out of order or with the wrong case name.
 void CaseDlgTest::enterInAFieldRunsTheCaseAndTheFormStaysOpen()
 {
-    TypeInto(1000, "probe");
-    TypeInto(1034, "14.7");
+    TypeInto(IDC_CASE_FILE, "probe");
+    TypeInto(IDC_EXHAUST_PRESSURE, "14.7");
     Press(Qt::Key_Return);
     QVERIFY(Form().IsOpen());
     QVERIFY(Form().isVisible());
@@ -391,7 +378,7 @@ void CaseDlgTest::enterInAFieldRunsTheCaseAndTheFormStaysOpen()
 void CaseDlgTest::failedCommandShowsAnError()
 {
     m_work->WriteFakeProgram("tharsel", 3);
-    TypeInto(1000, "probe");
+    TypeInto(IDC_CASE_FILE, "probe");
     Press(Qt::Key_Return);
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
     const MessageBoxRecord& box = m_boxes->Boxes().front();
@@ -415,7 +402,7 @@ void CaseDlgTest::closing_data()
 void CaseDlgTest::closing()
 {
     QFETCH(QString, way);
-    TypeInto(kCountField, "4");
+    TypeInto(IDC_COMPONENT_COUNT, "4");
     if (way == "esc") {
         Press(Qt::Key_Escape);
     } else if (way == "exit") {
@@ -466,7 +453,7 @@ void CaseDlgTest::aboutBox()
         QTest::keyClick(popup, Qt::Key_Up);
         QTest::keyClick(popup, Qt::Key_Return);
     } else {
-        QTest::mouseClick(Form().GetDlgItem(100), Qt::LeftButton);
+        QTest::mouseClick(Form().GetDlgItem(IDC_ABOUT_BUTTON), Qt::LeftButton);
     }
     QTRY_COMPARE(answerer.Count(), 1);
     QCOMPARE(templateId, IDD_ABOUTBOX);
@@ -474,7 +461,7 @@ void CaseDlgTest::aboutBox()
     QCOMPARE(owner, m_form.get());
     QVERIFY(modal);
     QVERIFY(Form().IsOpen());
-    QCOMPARE(Form().GetDlgItemText(kCountField), std::string("1"));
+    QCOMPARE(Form().GetDlgItemText(IDC_COMPONENT_COUNT), std::string("1"));
     QCOMPARE(EnabledRows(), std::vector<int>{1});
     QVERIFY(m_boxes->Boxes().empty());
 }
@@ -507,17 +494,19 @@ void CaseDlgTest::layoutFollowsTheTemplate()
     // Tab from 1000 goes 1001, 1002, then row 1 (rows 2 to 10 are disabled),
     // then 1003, 1004, 1033, 1034, Run, Exit, the Cp fields, the boxes, About
     // and Parametric Run.
-    Form().SetDlgItemText(kCountField, "10");
-    std::vector<int> expected = {1001, 1002};
+    Form().SetDlgItemText(IDC_COMPONENT_COUNT, "10");
+    std::vector<int> expected = {IDC_CASE_TITLE, IDC_COMPONENT_COUNT};
     for (int row = 1; row <= 10; ++row) {
-        expected.push_back(IdField(row));
-        expected.push_back(WeightField(row));
+        expected.push_back(IngredientIdField(row));
+        expected.push_back(IngredientWeightField(row));
     }
-    for (int id : {1003, 1004, 1033, 1034, IDOK, IDCANCEL, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 100,
-                   1037, 1000})
+    for (int id : {IDC_DENSITY_EXPONENT, IDC_INITIAL_TEMPERATURE, IDC_CHAMBER_PRESSURE, IDC_EXHAUST_PRESSURE, IDOK,
+                   IDCANCEL, IDC_CP_A, IDC_CP_B, IDC_CP_C, IDC_DELETE_EXIT_CALCS, IDC_IONIC_SPECIES,
+                   IDC_BOOST_AND_NOZZLE, IDC_PRESSURE_IN_ATM, IDC_LIST_ALL_SPECIES, IDC_ABOUT_BUTTON,
+                   IDC_PARAMETRIC_RUN, IDC_CASE_FILE})
         expected.push_back(id);
     std::vector<int> visited;
-    Form().NextDlgCtl(1000);
+    Form().NextDlgCtl(IDC_CASE_FILE);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         // Leaving 1002 moves the focus to 1013 itself, which is next anyway.
         Press(Qt::Key_Tab);

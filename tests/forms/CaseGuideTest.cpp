@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "CaseDlg.h"
+#include "ControlIds.h"
 #include "FormTestSupport.h"
 #include "IngredientDlg.h"
 #include "Resources.h"
@@ -28,11 +29,6 @@
 #include "WinApp.h"
 
 namespace {
-
-constexpr int kNameField = 1000;
-constexpr int kCountField = 1002;
-constexpr int kFirstIdField = 1013;
-constexpr int kFirstNameLabel = 1041;
 
 QByteArray ShippedDatabase()
 {
@@ -138,7 +134,7 @@ void CaseGuideTest::Press(int key, Qt::KeyboardModifiers modifiers)
 
 void CaseGuideTest::SaveCaseNamed(const QString& name)
 {
-    QVERIFY(TypeInto(Form(), kNameField, name));
+    QVERIFY(TypeInto(Form(), IDC_CASE_FILE, name));
     Press(Qt::Key_S, Qt::ControlModifier);
 }
 
@@ -168,12 +164,12 @@ void CaseGuideTest::nameFollowsTheId()
     QFETCH(QString, tipHolds);
     Form().EnableIngredientRows(10);
     // Something else first, so the row's label has to change.
-    QVERIFY(TypeInto(Form(), kFirstIdField + row - 1, "5"));
-    QCOMPARE(QString::fromStdString(Form().GetDlgItemText(kFirstNameLabel + row - 1)),
+    QVERIFY(TypeInto(Form(), IngredientIdField(row), "5"));
+    QCOMPARE(QString::fromStdString(Form().GetDlgItemText(IngredientNameLabel(row))),
              QString("Magnalium, Al/Mg 50/50 alloy"));
-    QVERIFY(TypeInto(Form(), kFirstIdField + row - 1, typed));
-    QCOMPARE(QString::fromStdString(Form().GetDlgItemText(kFirstNameLabel + row - 1)), name);
-    const QString tip = Form().GetDlgItem(kFirstNameLabel + row - 1)->toolTip();
+    QVERIFY(TypeInto(Form(), IngredientIdField(row), typed));
+    QCOMPARE(QString::fromStdString(Form().GetDlgItemText(IngredientNameLabel(row))), name);
+    const QString tip = Form().GetDlgItem(IngredientNameLabel(row))->toolTip();
     QVERIFY2(tip.contains(tipHolds), qPrintable(tip));
     if (!name.isEmpty() && name != "no such ingredient") {
         QVERIFY(tip.contains("Heat of formation"));
@@ -186,28 +182,28 @@ void CaseGuideTest::nameFollowsTheId()
 // following it: the newcomer's way, F1, a search, Enter.
 void CaseGuideTest::pickedIngredientIsNamed()
 {
-    QVERIFY(TypeInto(Form(), kFirstIdField, "0"));
+    QVERIFY(TypeInto(Form(), IngredientIdField(1), "0"));
     ModalDialogAnswerer answerer([](CDialog&) {
         QTest::keyClicks(QApplication::focusWidget(), "ammonium perchlorate");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     Press(Qt::Key_F1);
     QCOMPARE(answerer.Count(), 1);
-    const std::string number = Form().GetDlgItemText(kFirstIdField);
+    const std::string number = Form().GetDlgItemText(IngredientIdField(1));
     QVERIFY(std::stoi(number) > 0);
-    QVERIFY(QString::fromStdString(Form().GetDlgItemText(kFirstNameLabel)).startsWith("Ammonium perchlorate"));
+    QVERIFY(QString::fromStdString(Form().GetDlgItemText(IngredientNameLabel(1))).startsWith("Ammonium perchlorate"));
 }
 
 // Catches a missing database named "no such ingredient" for every number,
 // or names kept from a database that is gone.
 void CaseGuideTest::namesWithoutADatabase()
 {
-    QVERIFY(TypeInto(Form(), kFirstIdField, "1"));
-    QCOMPARE(Form().GetDlgItemText(kFirstNameLabel), std::string("Aluminium (Al)"));
+    QVERIFY(TypeInto(Form(), IngredientIdField(1), "1"));
+    QCOMPARE(Form().GetDlgItemText(IngredientNameLabel(1)), std::string("Aluminium (Al)"));
     QVERIFY(m_work->Remove(kIngredientDatabase));
-    QVERIFY(TypeInto(Form(), kFirstIdField, "2"));
-    QCOMPARE(Form().GetDlgItemText(kFirstNameLabel), std::string(""));
-    QVERIFY(Form().GetDlgItem(kFirstNameLabel)->toolTip().contains("cannot be read"));
+    QVERIFY(TypeInto(Form(), IngredientIdField(1), "2"));
+    QCOMPARE(Form().GetDlgItemText(IngredientNameLabel(1)), std::string(""));
+    QVERIFY(Form().GetDlgItem(IngredientNameLabel(1))->toolTip().contains("cannot be read"));
     QVERIFY(m_boxes->Boxes().empty());
 }
 
@@ -216,8 +212,8 @@ void CaseGuideTest::idFieldsTellHowToPick()
 {
     Form().EnableIngredientRows(10);
     for (int row = 1; row <= 10; ++row)
-        QCOMPARE(Form().GetDlgItem(kFirstIdField + row - 1)->toolTip(), QString("F1: choose from the database"));
-    Form().NextDlgCtl(kFirstIdField + 4);
+        QCOMPARE(Form().GetDlgItem(IngredientIdField(row))->toolTip(), QString("F1: choose from the database"));
+    Form().NextDlgCtl(IngredientIdField(1) + 4);
     QCOMPARE(Form().StatusText(), std::string("F1: choose from the database"));
 }
 
@@ -225,18 +221,18 @@ void CaseGuideTest::idFieldsTellHowToPick()
 // the user ticks it or a loaded case does.
 void CaseGuideTest::pressureUnitsFollowTheBox()
 {
-    QCOMPARE(Form().GetDlgItemText(1051), std::string("psia"));
-    Form().NextDlgCtl(1011);
+    QCOMPARE(Form().GetDlgItemText(IDC_CHAMBER_UNIT), std::string("psia"));
+    Form().NextDlgCtl(IDC_PRESSURE_IN_ATM);
     Press(Qt::Key_Space);
-    QCOMPARE(Form().IsDlgButtonChecked(1011), BST_CHECKED);
-    QCOMPARE(Form().GetDlgItemText(1051), std::string("atm"));
-    QCOMPARE(Form().GetDlgItemText(1052), std::string("atm"));
+    QCOMPARE(Form().IsDlgButtonChecked(IDC_PRESSURE_IN_ATM), BST_CHECKED);
+    QCOMPARE(Form().GetDlgItemText(IDC_CHAMBER_UNIT), std::string("atm"));
+    QCOMPARE(Form().GetDlgItemText(IDC_EXHAUST_UNIT), std::string("atm"));
     SaveCaseNamed("inatm");
     Press(Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(Form().GetDlgItemText(1051), std::string("psia"));
-    QVERIFY(TypeInto(Form(), kNameField, "inatm"));
+    QCOMPARE(Form().GetDlgItemText(IDC_CHAMBER_UNIT), std::string("psia"));
+    QVERIFY(TypeInto(Form(), IDC_CASE_FILE, "inatm"));
     Press(Qt::Key_Tab);
-    QCOMPARE(Form().GetDlgItemText(1052), std::string("atm"));
+    QCOMPARE(Form().GetDlgItemText(IDC_EXHAUST_UNIT), std::string("atm"));
 }
 
 // Catches an empty or blank case file name that writes a hidden ".inp" or
@@ -256,8 +252,8 @@ void CaseGuideTest::emptyCaseNameRefused()
 {
     QFETCH(QString, name);
     QFETCH(QString, way);
-    Form().SetDlgItemText(kNameField, name.toStdString());
-    Form().NextDlgCtl(1004);
+    Form().SetDlgItemText(IDC_CASE_FILE, name.toStdString());
+    Form().NextDlgCtl(IDC_INITIAL_TEMPERATURE);
     if (way == "enter")
         Press(Qt::Key_Return);
     else if (way == "button")
@@ -271,7 +267,7 @@ void CaseGuideTest::emptyCaseNameRefused()
     QVERIFY(!m_work->Exists(".inp"));
     QVERIFY(!m_work->Exists(name + ".inp"));
     QVERIFY(m_work->CommandLog().isEmpty());
-    QCOMPARE(Form().GetFocusId(), kNameField);
+    QCOMPARE(Form().GetFocusId(), IDC_CASE_FILE);
     QVERIFY(Form().IsOpen());
 }
 
@@ -279,9 +275,9 @@ void CaseGuideTest::emptyCaseNameRefused()
 // input.dat or from what Run writes, or says nothing.
 void CaseGuideTest::ctrlSWritesAndStartsNothing()
 {
-    QVERIFY(TypeInto(Form(), 1001, "saved case"));
-    QVERIFY(TypeInto(Form(), kFirstIdField, "25"));
-    QVERIFY(TypeInto(Form(), 1023, "68.5"));
+    QVERIFY(TypeInto(Form(), IDC_CASE_TITLE, "saved case"));
+    QVERIFY(TypeInto(Form(), IngredientIdField(1), "25"));
+    QVERIFY(TypeInto(Form(), IngredientWeightField(1), "68.5"));
     SaveCaseNamed("demo");
     QVERIFY(m_work->CommandLog().isEmpty());
     QVERIFY(m_boxes->Boxes().empty());
@@ -303,33 +299,33 @@ void CaseGuideTest::ctrlSWritesAndStartsNothing()
 // name does, or loads it without saying so.
 void CaseGuideTest::ctrlOLoadsAKeptCase()
 {
-    QVERIFY(TypeInto(Form(), 1001, "kept title"));
-    QVERIFY(TypeInto(Form(), kCountField, "2"));
-    QVERIFY(TypeInto(Form(), kFirstIdField, "61"));
-    QVERIFY(TypeInto(Form(), kFirstIdField + 1, "25"));
-    QVERIFY(TypeInto(Form(), 1024, "12.5"));
-    QVERIFY(TypeInto(Form(), 1033, "1500"));
+    QVERIFY(TypeInto(Form(), IDC_CASE_TITLE, "kept title"));
+    QVERIFY(TypeInto(Form(), IDC_COMPONENT_COUNT, "2"));
+    QVERIFY(TypeInto(Form(), IngredientIdField(1), "61"));
+    QVERIFY(TypeInto(Form(), IngredientIdField(1) + 1, "25"));
+    QVERIFY(TypeInto(Form(), IngredientWeightField(2), "12.5"));
+    QVERIFY(TypeInto(Form(), IDC_CHAMBER_PRESSURE, "1500"));
     SaveCaseNamed("kept");
     QVERIFY(m_work->Exists("kept.inp"));
 
     Press(Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(Form().GetDlgItemText(kNameField), std::string(""));
-    QCOMPARE(Form().GetDlgItemText(1033), std::string("1000"));
+    QCOMPARE(Form().GetDlgItemText(IDC_CASE_FILE), std::string(""));
+    QCOMPARE(Form().GetDlgItemText(IDC_CHAMBER_PRESSURE), std::string("1000"));
     ChooseInNextFileDialog(m_work->Path() + "/kept.inp");
     Press(Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(Form().GetDlgItemText(kNameField), std::string("kept"));
-    QCOMPARE(Form().GetDlgItemText(1001), std::string("kept title      "));
-    QCOMPARE(Form().GetDlgItemText(kCountField), std::string("2"));
-    QCOMPARE(Form().GetDlgItemText(kFirstIdField + 1), std::string("25"));
-    QCOMPARE(Form().GetDlgItemText(1024), std::string("12.5"));
-    QCOMPARE(Form().GetDlgItemText(1033), std::string("1500"));
-    QVERIFY(Form().IsDlgItemEnabled(kFirstIdField + 1));
-    QCOMPARE(Form().GetDlgItemText(kFirstNameLabel + 1), std::string("HMX (octogen)"));
+    QCOMPARE(Form().GetDlgItemText(IDC_CASE_FILE), std::string("kept"));
+    QCOMPARE(Form().GetDlgItemText(IDC_CASE_TITLE), std::string("kept title      "));
+    QCOMPARE(Form().GetDlgItemText(IDC_COMPONENT_COUNT), std::string("2"));
+    QCOMPARE(Form().GetDlgItemText(IngredientIdField(1) + 1), std::string("25"));
+    QCOMPARE(Form().GetDlgItemText(IngredientWeightField(2)), std::string("12.5"));
+    QCOMPARE(Form().GetDlgItemText(IDC_CHAMBER_PRESSURE), std::string("1500"));
+    QVERIFY(Form().IsDlgItemEnabled(IngredientIdField(1) + 1));
+    QCOMPARE(Form().GetDlgItemText(IngredientNameLabel(1) + 1), std::string("HMX (octogen)"));
     QCOMPARE(Form().StatusText(), std::string("loaded kept.inp"));
     QVERIFY(m_boxes->Boxes().empty());
     QVERIFY(m_work->CommandLog().isEmpty());
     // The longest name in the database, cut within its place.
-    QVERIFY(TypeInto(Form(), kFirstIdField, "5"));
+    QVERIFY(TypeInto(Form(), IngredientIdField(1), "5"));
     const QStringList misfits = TextsThatDoNotFit(m_form.get());
     QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(" | ")));
     QVERIFY(!SaveRendering(m_form.get(), "case-form-loaded").isEmpty());
@@ -339,16 +335,16 @@ void CaseGuideTest::ctrlOLoadsAKeptCase()
 // focus away from the case file name.
 void CaseGuideTest::ctrlNGivesAFreshForm()
 {
-    QVERIFY(TypeInto(Form(), 1001, "old"));
-    QVERIFY(TypeInto(Form(), kCountField, "4"));
+    QVERIFY(TypeInto(Form(), IDC_CASE_TITLE, "old"));
+    QVERIFY(TypeInto(Form(), IDC_COMPONENT_COUNT, "4"));
     Press(Qt::Key_Tab);
-    QVERIFY(Form().IsDlgItemEnabled(kFirstIdField + 3));
+    QVERIFY(Form().IsDlgItemEnabled(IngredientIdField(1) + 3));
     Press(Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(Form().GetDlgItemText(1001), std::string(""));
-    QCOMPARE(Form().GetDlgItemText(kCountField), std::string("1"));
-    QVERIFY(Form().IsDlgItemEnabled(kFirstIdField));
-    QVERIFY(!Form().IsDlgItemEnabled(kFirstIdField + 1));
-    QCOMPARE(Form().GetFocusId(), kNameField);
+    QCOMPARE(Form().GetDlgItemText(IDC_CASE_TITLE), std::string(""));
+    QCOMPARE(Form().GetDlgItemText(IDC_COMPONENT_COUNT), std::string("1"));
+    QVERIFY(Form().IsDlgItemEnabled(IngredientIdField(1)));
+    QVERIFY(!Form().IsDlgItemEnabled(IngredientIdField(1) + 1));
+    QCOMPARE(Form().GetFocusId(), IDC_CASE_FILE);
     QVERIFY(m_boxes->Boxes().empty());
 }
 
@@ -373,7 +369,7 @@ void CaseGuideTest::recentCasesNewestFirst()
     entry = MenuEntry(Form().MenuBar(), "File", "3 case7");
     QVERIFY(entry != nullptr);
     entry->trigger();
-    QCOMPARE(Form().GetDlgItemText(kNameField), std::string("case7"));
+    QCOMPARE(Form().GetDlgItemText(IDC_CASE_FILE), std::string("case7"));
     QCOMPARE(Form().StatusText(), std::string("loaded case7.inp"));
 }
 
@@ -396,7 +392,7 @@ void CaseGuideTest::menuTitlesLeaveTheButtonsTheirKeys()
              {"Help", "About wTharsel..."}})
         QVERIFY2(MenuEntry(Form().MenuBar(), menu, entry) != nullptr, qPrintable(menu + " " + entry));
     // Alt+R is still the Run button's.
-    QVERIFY(TypeInto(Form(), kNameField, "probe"));
+    QVERIFY(TypeInto(Form(), IDC_CASE_FILE, "probe"));
     Press(Qt::Key_R, Qt::AltModifier);
     // A mnemonic presses its button a moment later, as a click shows.
     QTRY_COMPARE(m_work->CommandLog(), (QStringList{"tharsel", "notepad probe.out"}));
@@ -418,7 +414,7 @@ void CaseGuideTest::optimiseSaysItIsNotBuiltIn()
 void CaseGuideTest::focusReturnsAfterAMessageBox()
 {
     m_boxes.reset();  // real boxes from here on
-    Form().NextDlgCtl(1004);
+    Form().NextDlgCtl(IDC_INITIAL_TEMPERATURE);
     bool boxSeen = false;
     QTimer::singleShot(50, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -429,7 +425,7 @@ void CaseGuideTest::focusReturnsAfterAMessageBox()
     Press(Qt::Key_F1);
     QVERIFY(boxSeen);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_form.get()));
-    QCOMPARE(Form().GetFocusId(), 1004);
+    QCOMPARE(Form().GetFocusId(), IDC_INITIAL_TEMPERATURE);
 }
 
 QTEST_MAIN(CaseGuideTest)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CaseDlg.h"
+#include "ControlIds.h"
 #include "FormTestSupport.h"
 #include "InputDeck.h"
 #include "GlobalRunTable.h"
@@ -18,12 +19,6 @@
 #include "WinApp.h"
 
 namespace {
-
-constexpr int kNameField = 1000;
-constexpr int kTitleField = 1001;
-
-int IdField(int row) { return 1012 + row; }
-int WeightField(int row) { return 1022 + row; }
 
 QByteArray Golden(const char* name)
 {
@@ -147,16 +142,16 @@ void CaseLoadTest::TypeInto(int id, const QString& text)
 // user reopening a case does.
 void CaseLoadTest::LeaveNameWith(const QString& name)
 {
-    TypeInto(kNameField, name);
-    QTest::keyClick(Form().GetDlgItem(kNameField), Qt::Key_Tab);
-    QCOMPARE(Form().GetFocusId(), kTitleField);
+    TypeInto(IDC_CASE_FILE, name);
+    QTest::keyClick(Form().GetDlgItem(IDC_CASE_FILE), Qt::Key_Tab);
+    QCOMPARE(Form().GetFocusId(), IDC_CASE_TITLE);
 }
 
 std::vector<int> CaseLoadTest::EnabledRows() const
 {
     std::vector<int> rows;
     for (int row = 1; row <= 10; ++row) {
-        if (m_form->IsDlgItemEnabled(IdField(row)))
+        if (m_form->IsDlgItemEnabled(IngredientIdField(row)))
             rows.push_back(row);
     }
     return rows;
@@ -169,31 +164,31 @@ std::vector<int> CaseLoadTest::EnabledRows() const
 void CaseLoadTest::savedCaseFillsTheForm()
 {
     WriteFile("demo.inp", Golden("example-two-runs.deck"));
-    Form().CheckDlgButton(1008, BST_CHECKED);
+    Form().CheckDlgButton(IDC_DELETE_EXIT_CALCS, BST_CHECKED);
     QVERIFY(Form().UpdateData(true));
     QCOMPARE(Form().Record().m_deleteExitCalcs, 1);
 
     LeaveNameWith("demo");
 
-    QCOMPARE(Text(kTitleField), QString("sample case     "));
-    QCOMPARE(Text(1002), QString("3"));
-    QCOMPARE(Text(1003), QString("1.000000    "));
-    QCOMPARE(Text(1004), QString("298.000000  "));
-    QCOMPARE(Text(1005), QString("0.3"));
-    QCOMPARE(Text(1006), QString("0"));
-    QCOMPARE(Text(1007), QString("0"));
-    QCOMPARE(Text(IdField(1)), QString("12"));
-    QCOMPARE(Text(IdField(2)), QString("345"));
-    QCOMPARE(Text(IdField(3)), QString("7"));
-    QCOMPARE(Text(WeightField(1)), QString("70"));
-    QCOMPARE(Text(WeightField(2)), QString("18"));
-    QCOMPARE(Text(WeightField(3)), QString("12"));
-    QCOMPARE(Text(1033), QString("1000"));
-    QCOMPARE(Text(1034), QString("14.696"));
+    QCOMPARE(Text(IDC_CASE_TITLE), QString("sample case     "));
+    QCOMPARE(Text(IDC_COMPONENT_COUNT), QString("3"));
+    QCOMPARE(Text(IDC_DENSITY_EXPONENT), QString("1.000000    "));
+    QCOMPARE(Text(IDC_INITIAL_TEMPERATURE), QString("298.000000  "));
+    QCOMPARE(Text(IDC_CP_A), QString("0.3"));
+    QCOMPARE(Text(IDC_CP_B), QString("0"));
+    QCOMPARE(Text(IDC_CP_C), QString("0"));
+    QCOMPARE(Text(IngredientIdField(1)), QString("12"));
+    QCOMPARE(Text(IngredientIdField(2)), QString("345"));
+    QCOMPARE(Text(IngredientIdField(3)), QString("7"));
+    QCOMPARE(Text(IngredientWeightField(1)), QString("70"));
+    QCOMPARE(Text(IngredientWeightField(2)), QString("18"));
+    QCOMPARE(Text(IngredientWeightField(3)), QString("12"));
+    QCOMPARE(Text(IDC_CHAMBER_PRESSURE), QString("1000"));
+    QCOMPARE(Text(IDC_EXHAUST_PRESSURE), QString("14.696"));
     QCOMPARE(EnabledRows(), (std::vector<int>{1, 2, 3}));
     const int checked[5] = {BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED};
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(Form().IsDlgButtonChecked(1008 + i), checked[i]);
+        QCOMPARE(Form().IsDlgButtonChecked(IDC_DELETE_EXIT_CALCS + i), checked[i]);
     const CaseRecord& record = Form().Record();
     QCOMPARE(record.m_deleteExitCalcs, 0);
     QCOMPARE(record.m_ionicSpecies, 1);
@@ -201,7 +196,7 @@ void CaseLoadTest::savedCaseFillsTheForm()
     QCOMPARE(record.m_pressureInAtm, 0);
     QCOMPARE(record.m_listAllSpecies, 1);
     QCOMPARE(g_runCount, 2);
-    QCOMPARE(Text(kNameField), QString("demo"));
+    QCOMPARE(Text(IDC_CASE_FILE), QString("demo"));
     QVERIFY(m_boxes->Boxes().empty());
 }
 
@@ -210,12 +205,12 @@ void CaseLoadTest::leavingAgainReloadsOverEdits()
 {
     WriteFile("demo.inp", Golden("example-two-runs.deck"));
     LeaveNameWith("demo");
-    TypeInto(kTitleField, "edited");
-    TypeInto(1033, "2500");
-    Form().NextDlgCtl(kNameField);
-    QTest::keyClick(Form().GetDlgItem(kNameField), Qt::Key_Tab);
-    QCOMPARE(Text(kTitleField), QString("sample case     "));
-    QCOMPARE(Text(1033), QString("1000"));
+    TypeInto(IDC_CASE_TITLE, "edited");
+    TypeInto(IDC_CHAMBER_PRESSURE, "2500");
+    Form().NextDlgCtl(IDC_CASE_FILE);
+    QTest::keyClick(Form().GetDlgItem(IDC_CASE_FILE), Qt::Key_Tab);
+    QCOMPARE(Text(IDC_CASE_TITLE), QString("sample case     "));
+    QCOMPARE(Text(IDC_CHAMBER_PRESSURE), QString("1000"));
 }
 
 // Catches runs beyond the count taken from the deck's run 1 instead of the
@@ -226,7 +221,7 @@ void CaseLoadTest::oneRunTakesRunsTwoToTenFromTheTable()
     lines[2] = "    3    0    1";
     lines.removeLast();
     WriteFile("one.inp", Deck(lines));
-    Form().SetDlgItemText(IdField(5), "15");  // rows beyond the count keep what they hold
+    Form().SetDlgItemText(IngredientIdField(5), "15");  // rows beyond the count keep what they hold
     LeaveNameWith("one");
 
     QCOMPARE(EnabledRows(), (std::vector<int>{1, 2, 3}));
@@ -239,7 +234,7 @@ void CaseLoadTest::oneRunTakesRunsTwoToTenFromTheTable()
     }
     QCOMPARE(g_chamberPressure[0], 800.0);  // run 1 is the table's own until the next Run
     QCOMPARE(g_ingredientId[0], 50);
-    QCOMPARE(Text(IdField(5)), QString("15"));
+    QCOMPARE(Text(IngredientIdField(5)), QString("15"));
 }
 
 void CaseLoadTest::twoRunsZeroTheUnusedComponents()
@@ -264,9 +259,9 @@ void CaseLoadTest::twoRunsZeroTheUnusedComponents()
 // Catches a message or a change when the typed name has no saved case.
 void CaseLoadTest::noSavedCasePassesInSilence()
 {
-    TypeInto(kTitleField, "kept");
+    TypeInto(IDC_CASE_TITLE, "kept");
     LeaveNameWith("nothing");
-    QCOMPARE(Text(kTitleField), QString("kept"));
+    QCOMPARE(Text(IDC_CASE_TITLE), QString("kept"));
     QVERIFY(m_boxes->Boxes().empty());
     QVERIFY(g_runTable == EarlierTable());
 }
@@ -274,9 +269,9 @@ void CaseLoadTest::noSavedCasePassesInSilence()
 void CaseLoadTest::emptyNameLooksForDotInp()
 {
     WriteFile(".inp", Golden("example-two-runs.deck"));
-    Form().NextDlgCtl(kNameField);
-    QTest::keyClick(Form().GetDlgItem(kNameField), Qt::Key_Tab);
-    QCOMPARE(Text(kTitleField), QString("sample case     "));
+    Form().NextDlgCtl(IDC_CASE_FILE);
+    QTest::keyClick(Form().GetDlgItem(IDC_CASE_FILE), Qt::Key_Tab);
+    QCOMPARE(Text(IDC_CASE_TITLE), QString("sample case     "));
 }
 
 // A saved case that cannot be written must still load: it is only read.
@@ -292,7 +287,7 @@ void CaseLoadTest::readOnlyCaseLoads()
     LeaveNameWith("locked");
     if (immutable)
         QProcess::execute("chattr", {"-i", "locked.inp"});
-    QCOMPARE(Text(kTitleField), QString("sample case     "));
+    QCOMPARE(Text(IDC_CASE_TITLE), QString("sample case     "));
     QCOMPARE(g_runCount, 2);
 }
 
@@ -330,7 +325,7 @@ void CaseLoadTest::malformedDeckChangesNothing()
     else
         lines[line - 1] = text;
     WriteFile("bad.inp", Deck(lines));
-    TypeInto(kTitleField, "kept");
+    TypeInto(IDC_CASE_TITLE, "kept");
 
     LeaveNameWith("bad");
 
@@ -340,9 +335,9 @@ void CaseLoadTest::malformedDeckChangesNothing()
     QCOMPARE(box.caption, std::string("Error"));
     QCOMPARE(box.icon, MessageIcon::None);
     QCOMPARE(box.owner, m_form.get());
-    QCOMPARE(Text(kTitleField), QString("kept"));
-    QCOMPARE(Text(1002), QString("1"));
-    QCOMPARE(Text(IdField(1)), QString("0"));
+    QCOMPARE(Text(IDC_CASE_TITLE), QString("kept"));
+    QCOMPARE(Text(IDC_COMPONENT_COUNT), QString("1"));
+    QCOMPARE(Text(IngredientIdField(1)), QString("0"));
     QCOMPARE(EnabledRows(), std::vector<int>{1});
     QVERIFY(g_runTable == EarlierTable());
 }
@@ -352,12 +347,12 @@ void CaseLoadTest::malformedDeckChangesNothing()
 // taking would show the same refusal a second time.
 void CaseLoadTest::refusalOnRunFromTheNameShowsOneMessage()
 {
-    Form().SetDlgItemText(1003, "x");
-    TypeInto(kNameField, "probe");
-    QTest::keyClick(Form().GetDlgItem(kNameField), Qt::Key_Return);
+    Form().SetDlgItemText(IDC_DENSITY_EXPONENT, "x");
+    TypeInto(IDC_CASE_FILE, "probe");
+    QTest::keyClick(Form().GetDlgItem(IDC_CASE_FILE), Qt::Key_Return);
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
     QCOMPARE(m_boxes->Boxes().front().text, std::string("Please enter a number."));
-    QCOMPARE(Form().GetFocusId(), 1003);
+    QCOMPARE(Form().GetFocusId(), IDC_DENSITY_EXPONENT);
     QVERIFY(m_work->CommandLog().isEmpty());
 }
 
@@ -374,25 +369,25 @@ void CaseLoadTest::roundTripGivesTheSameDeck()
 {
     QFETCH(QString, chamber);
     g_runTable = RunTable{};
-    TypeInto(kNameField, "trip");
-    TypeInto(kTitleField, "round trip");
-    TypeInto(1002, "2");
-    QTest::keyClick(Form().GetDlgItem(1002), Qt::Key_Tab);
-    TypeInto(IdField(1), "41");
-    TypeInto(WeightField(1), "68.5");
-    TypeInto(IdField(2), "12345");
-    TypeInto(WeightField(2), "31.5");
-    TypeInto(1004, "233.15");
-    TypeInto(1033, chamber);
-    Form().CheckDlgButton(1010, BST_CHECKED);
-    QTest::keyClick(Form().GetDlgItem(1033), Qt::Key_Return);
+    TypeInto(IDC_CASE_FILE, "trip");
+    TypeInto(IDC_CASE_TITLE, "round trip");
+    TypeInto(IDC_COMPONENT_COUNT, "2");
+    QTest::keyClick(Form().GetDlgItem(IDC_COMPONENT_COUNT), Qt::Key_Tab);
+    TypeInto(IngredientIdField(1), "41");
+    TypeInto(IngredientWeightField(1), "68.5");
+    TypeInto(IngredientIdField(2), "12345");
+    TypeInto(IngredientWeightField(2), "31.5");
+    TypeInto(IDC_INITIAL_TEMPERATURE, "233.15");
+    TypeInto(IDC_CHAMBER_PRESSURE, chamber);
+    Form().CheckDlgButton(IDC_BOOST_AND_NOZZLE, BST_CHECKED);
+    QTest::keyClick(Form().GetDlgItem(IDC_CHAMBER_PRESSURE), Qt::Key_Return);
     const QByteArray first = m_work->ReadFile("trip.inp");
     QVERIFY(!first.isEmpty());
     QVERIFY(m_boxes->Boxes().empty());
 
     Open();
     LeaveNameWith("trip");
-    QTest::keyClick(Form().GetDlgItem(kTitleField), Qt::Key_Return);
+    QTest::keyClick(Form().GetDlgItem(IDC_CASE_TITLE), Qt::Key_Return);
     QVERIFY(m_boxes->Boxes().empty());
     QCOMPARE(m_work->ReadFile("input.dat"), first);
     QCOMPARE(m_work->ReadFile("trip.inp"), first);

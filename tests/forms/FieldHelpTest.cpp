@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CaseDlg.h"
+#include "ControlIds.h"
 #include "FormTestSupport.h"
 #include "IngredientDlg.h"
 #include "Resources.h"
@@ -17,13 +18,6 @@
 #include "WinApp.h"
 
 namespace {
-
-constexpr int kList = 1035;
-
-int IdField(int row)
-{
-    return 1012 + row;
-}
 
 const char* const kGeneralHelp =
     "Press F1 in any field to get either help specific to that field or this generic help message.\n"
@@ -102,33 +96,33 @@ void FieldHelpTest::helpText_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("1000 case file name")
-        << 1000
+        << IDC_CASE_FILE
         << "The name of the file to which the input and output will be saved.  Limited to 8 characters. Input "
            "file extension is .inp, output file extension is .out";
-    QTest::newRow("1001 case title") << 1001
+    QTest::newRow("1001 case title") << IDC_CASE_TITLE
                                      << "The title that will be printed on each page of output.  Limited to 17 "
                                         "characters.";
     QTest::newRow("1002 number of components")
-        << 1002 << "The number of ingredients in the propellant mixture.  Limited to 10.";
+        << IDC_COMPONENT_COUNT << "The number of ingredients in the propellant mixture.  Limited to 10.";
     QTest::newRow("1003 density exponent")
-        << 1003 << "The density exponent used when calculating the density ISP, D-ISP.  ";
+        << IDC_DENSITY_EXPONENT << "The density exponent used when calculating the density ISP, D-ISP.  ";
     QTest::newRow("1004 initial temperature")
-        << 1004 << "Temperature of ingredients, in K.  Used for temperature conditioning effects.";
-    QTest::newRow("1005 Cpa") << 1005 << kCpHelp;
-    QTest::newRow("1006 Cpb") << 1006 << kCpHelp;
-    QTest::newRow("1007 Cpc") << 1007 << kCpHelp;
+        << IDC_INITIAL_TEMPERATURE << "Temperature of ingredients, in K.  Used for temperature conditioning effects.";
+    QTest::newRow("1005 Cpa") << IDC_CP_A << kCpHelp;
+    QTest::newRow("1006 Cpb") << IDC_CP_B << kCpHelp;
+    QTest::newRow("1007 Cpc") << IDC_CP_C << kCpHelp;
     QTest::newRow("1033 chamber pressure")
-        << 1033
+        << IDC_CHAMBER_PRESSURE
         << "The pressure in the chamber, psia.  If making a parametric run, this is the base case chamber "
            "pressure.";
     QTest::newRow("1034 exhaust pressure")
-        << 1034
+        << IDC_EXHAUST_PRESSURE
         << "The pressure at the exhaust plane, psia.  If making a parametric run, this is the base case exhaust "
            "pressure.";
-    QTest::newRow("weight field of row 1") << 1023 << kGeneralHelp;
-    QTest::newRow("check box 1010") << 1010 << kGeneralHelp;
+    QTest::newRow("weight field of row 1") << IngredientWeightField(1) << kGeneralHelp;
+    QTest::newRow("check box 1010") << IDC_BOOST_AND_NOZZLE << kGeneralHelp;
     QTest::newRow("Run button") << IDOK << kGeneralHelp;
-    QTest::newRow("Parametric Run button") << 1037 << kGeneralHelp;
+    QTest::newRow("Parametric Run button") << IDC_PARAMETRIC_RUN << kGeneralHelp;
 }
 
 void FieldHelpTest::helpText()
@@ -190,7 +184,7 @@ void FieldHelpTest::pickerOnAnIdField()
     QFETCH(QString, after);
     QVERIFY(m_work->WriteFile(kIngredientDatabase, NumberedLines(lines)));
     Form().EnableIngredientRows(10);
-    FocusAndType(IdField(row), field);
+    FocusAndType(IngredientIdField(row), field);
 
     int templateId = 0;
     QWidget* owner = nullptr;
@@ -198,19 +192,19 @@ void FieldHelpTest::pickerOnAnIdField()
     ModalDialogAnswerer answerer([&](CDialog& picker) {
         templateId = picker.Template().id;
         owner = picker.parentWidget();
-        selected = picker.ListBoxGetCurSel(kList);
+        selected = picker.ListBoxGetCurSel(IDC_INGREDIENT_LIST);
         const QStringList steps = way.split(' ');
         if (steps[0] == "double") {
-            DoubleClickListEntry(picker, kList, steps[1].toInt());
+            DoubleClickListEntry(picker, IDC_INGREDIENT_LIST, steps[1].toInt());
         } else if (steps[0] == "cancel") {
             QTest::mouseClick(picker.GetDlgItem(IDCANCEL), Qt::LeftButton);
         } else if (steps[0] == "enter") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else if (steps[0] == "click") {
-            ClickListEntry(picker, kList, steps[1].toInt());
+            ClickListEntry(picker, IDC_INGREDIENT_LIST, steps[1].toInt());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else if (steps[0] == "list") {
-            picker.NextDlgCtl(kList);
+            picker.NextDlgCtl(IDC_INGREDIENT_LIST);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
     });
@@ -219,10 +213,10 @@ void FieldHelpTest::pickerOnAnIdField()
     QCOMPARE(templateId, IDD_INGREDIENT_DIALOG);
     QCOMPARE(owner, m_form.get());
     QCOMPARE(selected, preselected);
-    QCOMPARE(QString::fromStdString(Form().GetDlgItemText(IdField(row))), after);
+    QCOMPARE(QString::fromStdString(Form().GetDlgItemText(IngredientIdField(row))), after);
     QVERIFY(m_boxes->Boxes().empty());
     QVERIFY(Form().IsOpen());
-    QCOMPARE(Form().GetFocusId(), IdField(row));
+    QCOMPARE(Form().GetFocusId(), IngredientIdField(row));
 }
 
 // Catches a long line split into two entries: the entry double-clicked
@@ -231,15 +225,15 @@ void FieldHelpTest::longLineKeepsTheNumbersOfLaterLines()
 {
     QVERIFY(m_work->WriteFile(kIngredientDatabase, NumberedLines(1) + QByteArray(300, 'L') + "\n" + "line 3\n"
                                                        + "line 4\n"));
-    FocusAndType(IdField(1), "3");
+    FocusAndType(IngredientIdField(1), "3");
     std::string preselected;
     ModalDialogAnswerer answerer([&](CDialog& picker) {
-        preselected = picker.ListBoxGetText(kList, picker.ListBoxGetCurSel(kList));
-        DoubleClickListEntry(picker, kList, 3);
+        preselected = picker.ListBoxGetText(IDC_INGREDIENT_LIST, picker.ListBoxGetCurSel(IDC_INGREDIENT_LIST));
+        DoubleClickListEntry(picker, IDC_INGREDIENT_LIST, 3);
     });
     PressF1();
     QCOMPARE(preselected, std::string("line 3\n"));
-    QCOMPARE(Form().GetDlgItemText(IdField(1)), std::string("4"));
+    QCOMPARE(Form().GetDlgItemText(IngredientIdField(1)), std::string("4"));
 }
 
 // Catches the database read once and kept: the second press must show the
@@ -249,15 +243,16 @@ void FieldHelpTest::databaseChangedBetweenTwoPresses()
     QVERIFY(m_work->WriteFile(kIngredientDatabase, NumberedLines(3)));
     std::vector<std::string> seen;
     ModalDialogAnswerer answerer([&](CDialog& picker) {
-        seen.push_back(std::to_string(picker.ListBoxGetCount(kList)) + " " + picker.ListBoxGetText(kList, 0));
-        DoubleClickListEntry(picker, kList, picker.ListBoxGetCount(kList) - 1);
+        seen.push_back(std::to_string(picker.ListBoxGetCount(IDC_INGREDIENT_LIST)) + " "
+                       + picker.ListBoxGetText(IDC_INGREDIENT_LIST, 0));
+        DoubleClickListEntry(picker, IDC_INGREDIENT_LIST, picker.ListBoxGetCount(IDC_INGREDIENT_LIST) - 1);
     });
-    FocusAndType(IdField(1), "1");
+    FocusAndType(IngredientIdField(1), "1");
     PressF1();
-    QCOMPARE(Form().GetDlgItemText(IdField(1)), std::string("3"));
+    QCOMPARE(Form().GetDlgItemText(IngredientIdField(1)), std::string("3"));
     QVERIFY(m_work->WriteFile(kIngredientDatabase, "changed\r\n" + NumberedLines(4, "\r\n")));
     PressF1();
-    QCOMPARE(Form().GetDlgItemText(IdField(1)), std::string("5"));
+    QCOMPARE(Form().GetDlgItemText(IngredientIdField(1)), std::string("5"));
     QCOMPARE(seen, (std::vector<std::string>{"3 ingredient 1\n", "5 changed\n"}));
 }
 
@@ -266,9 +261,9 @@ void FieldHelpTest::databaseChangedBetweenTwoPresses()
 // than the one error box, or the form left disabled behind a closed picker.
 void FieldHelpTest::missingDatabaseLeavesTheFormOpenAndUnchanged()
 {
-    FocusAndType(1000, "keepme");
-    FocusAndType(1001, "a title");
-    FocusAndType(IdField(1), "12");
+    FocusAndType(IDC_CASE_FILE, "keepme");
+    FocusAndType(IDC_CASE_TITLE, "a title");
+    FocusAndType(IngredientIdField(1), "12");
     // The box's owner is looked at while the box is up: the picker is gone
     // once F1 has been answered.
     std::vector<MessageBoxRecord> boxes;
@@ -294,10 +289,10 @@ void FieldHelpTest::missingDatabaseLeavesTheFormOpenAndUnchanged()
     QVERIFY(Form().IsOpen());
     QVERIFY(Form().isVisible());
     QVERIFY(Form().isEnabled());
-    QCOMPARE(Form().GetDlgItemText(IdField(1)), std::string("12"));
-    QCOMPARE(Form().GetDlgItemText(1000), std::string("keepme"));
-    QCOMPARE(Form().GetDlgItemText(1001), std::string("a title"));
-    QCOMPARE(Form().GetFocusId(), IdField(1));
+    QCOMPARE(Form().GetDlgItemText(IngredientIdField(1)), std::string("12"));
+    QCOMPARE(Form().GetDlgItemText(IDC_CASE_FILE), std::string("keepme"));
+    QCOMPARE(Form().GetDlgItemText(IDC_CASE_TITLE), std::string("a title"));
+    QCOMPARE(Form().GetFocusId(), IngredientIdField(1));
 }
 
 QTEST_MAIN(FieldHelpTest)

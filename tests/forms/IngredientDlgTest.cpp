@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlIds.h"
 #include "DialogUnits.h"
 #include "FormTestSupport.h"
 #include "IngredientCatalog.h"
@@ -28,19 +29,17 @@ Q_DECLARE_METATYPE(std::vector<std::string>)
 
 namespace {
 
-constexpr int kList = 1035;
-constexpr int kSearch = 1036;
 
 QListView* List(CDialog& picker)
 {
-    return qobject_cast<QListView*>(picker.GetDlgItem(kList));
+    return qobject_cast<QListView*>(picker.GetDlgItem(IDC_INGREDIENT_LIST));
 }
 
 std::vector<std::string> Entries(CDialog& picker)
 {
     std::vector<std::string> entries;
-    for (int i = 0; i < picker.ListBoxGetCount(kList); ++i)
-        entries.push_back(picker.ListBoxGetText(kList, i));
+    for (int i = 0; i < picker.ListBoxGetCount(IDC_INGREDIENT_LIST); ++i)
+        entries.push_back(picker.ListBoxGetText(IDC_INGREDIENT_LIST, i));
     return entries;
 }
 
@@ -148,7 +147,7 @@ void IngredientDlgTest::longLineKeepsLaterNumbers()
     std::vector<std::string> shown;
     const int result = RunPicker([&](CDialog& picker) {
         shown = Entries(picker);
-        DoubleClickListEntry(picker, kList, 3);
+        DoubleClickListEntry(picker, IDC_INGREDIENT_LIST, 3);
     });
     QCOMPARE(shown, (std::vector<std::string>{"first\n", longLine + "\n", "third\n", "fourth\n"}));
     QCOMPARE(result, IDOK);
@@ -204,8 +203,8 @@ void IngredientDlgTest::preselection()
     bool inView = false;
     int scrolled = -1;
     const int result = RunPicker([&](CDialog& picker) {
-        current = picker.ListBoxGetCurSel(kList);
-        inView = selected == LB_ERR || ListEntryInView(picker, kList, selected);
+        current = picker.ListBoxGetCurSel(IDC_INGREDIENT_LIST);
+        inView = selected == LB_ERR || ListEntryInView(picker, IDC_INGREDIENT_LIST, selected);
         scrolled = List(picker)->verticalScrollBar()->value();
     });
     QCOMPARE(current, selected);
@@ -253,8 +252,8 @@ void IngredientDlgTest::waysOut()
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else if (steps[0] == "searchdown") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-            QCOMPARE(picker.GetFocusId(), kSearch);
-            QCOMPARE(picker.ListBoxGetCurSel(kList), 12);
+            QCOMPARE(picker.GetFocusId(), IDC_INGREDIENT_SEARCH);
+            QCOMPARE(picker.ListBoxGetCurSel(IDC_INGREDIENT_LIST), 12);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else if (steps[0] == "cancel") {
             QTest::mouseClick(picker.GetDlgItem(IDCANCEL), Qt::LeftButton);
@@ -263,23 +262,23 @@ void IngredientDlgTest::waysOut()
         } else if (steps[0] == "close") {
             picker.close();
         } else if (steps[0] == "click") {
-            ClickListEntry(picker, kList, steps[1].toInt());
-            QCOMPARE(picker.GetFocusId(), kList);
+            ClickListEntry(picker, IDC_INGREDIENT_LIST, steps[1].toInt());
+            QCOMPARE(picker.GetFocusId(), IDC_INGREDIENT_LIST);
             if (steps[2] == "ok")
                 QTest::mouseClick(picker.GetDlgItem(IDOK), Qt::LeftButton);
             else
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else if (steps[0] == "down") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(picker.GetFocusId(), kList);
+            QCOMPARE(picker.GetFocusId(), IDC_INGREDIENT_LIST);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-            QCOMPARE(picker.ListBoxGetCurSel(kList), 12);
+            QCOMPARE(picker.ListBoxGetCurSel(IDC_INGREDIENT_LIST), 12);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else if (steps[0] == "double") {
-            DoubleClickListEntry(picker, kList, steps[1].toInt());
+            DoubleClickListEntry(picker, IDC_INGREDIENT_LIST, steps[1].toInt());
         }
     });
-    QCOMPARE(focusAtOpening, kSearch);
+    QCOMPARE(focusAtOpening, IDC_INGREDIENT_SEARCH);
     QCOMPARE(closed, result);
     QCOMPARE(m_picked, picked);
     QVERIFY(m_boxes->Boxes().empty());
@@ -324,8 +323,8 @@ void IngredientDlgTest::searchThenEnter()
         QTest::keyClicks(QApplication::focusWidget(), search);
         for (int i = 0; i < downs; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QCOMPARE(picker.GetFocusId(), kSearch);
-        entries = picker.ListBoxGetCount(kList);
+        QCOMPARE(picker.GetFocusId(), IDC_INGREDIENT_SEARCH);
+        entries = picker.ListBoxGetCount(IDC_INGREDIENT_LIST);
         for (int row = 0; row < entries; ++row)
             visible += List(picker)->isRowHidden(row) ? 0 : 1;
         QVERIFY(!SaveRendering(&picker, "ingredient-picker-search-" + search.simplified().replace(' ', '-'))
@@ -350,7 +349,7 @@ void IngredientDlgTest::clearedSearchShowsEverything()
     int hidden = -1;
     const int closed = RunPicker([&](CDialog& picker) {
         QTest::keyClicks(QApplication::focusWidget(), "gam");
-        QCOMPARE(picker.ListBoxGetCurSel(kList), 2);
+        QCOMPARE(picker.ListBoxGetCurSel(IDC_INGREDIENT_LIST), 2);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         hidden = 0;
@@ -457,7 +456,7 @@ void IngredientDlgTest::layoutFollowsTheTemplate()
         QVERIFY(qobject_cast<QPushButton*>(picker.GetDlgItem(IDOK))->isDefault());
         QListView* list = List(picker);
         QVERIFY(QFontInfo(list->font()).fixedPitch());
-        QVERIFY(QFontInfo(picker.GetDlgItem(1038)->font()).fixedPitch());
+        QVERIFY(QFontInfo(picker.GetDlgItem(IDC_COLUMN_HEADER)->font()).fixedPitch());
         const QRect area = MapDialogRect(QRect(7, 35, 446, 150), units);
         QCOMPARE(list->geometry().topLeft(), area.topLeft());
         QCOMPARE(list->width(), area.width());
@@ -470,13 +469,13 @@ void IngredientDlgTest::layoutFollowsTheTemplate()
         // The widest entry's columns fit the list without a cut.
         QVERIFY(list->fontMetrics().horizontalAdvance(QString(109, 'M')) <= list->viewport()->width());
         QVERIFY(!SaveRendering(&picker, "ingredient-picker-columns").isEmpty());
-        QCOMPARE(picker.GetFocusId(), kSearch);
+        QCOMPARE(picker.GetFocusId(), IDC_INGREDIENT_SEARCH);
         std::vector<int> visited;
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.push_back(picker.GetFocusId());
         }
-        QCOMPARE(visited, (std::vector<int>{kList, IDOK, IDCANCEL, kSearch}));
+        QCOMPARE(visited, (std::vector<int>{IDC_INGREDIENT_LIST, IDOK, IDCANCEL, IDC_INGREDIENT_SEARCH}));
     });
 }
 

@@ -15,6 +15,7 @@
 
 #include "CaseDlg.h"
 #include "CommandInterpreter.h"
+#include "ControlIds.h"
 #include "FormTestSupport.h"
 #include "TestSeam.h"
 #include "ViewerServer.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kCaseFileField = 1000;
-constexpr int kTitleField = 1001;
 
 // Counts the paint events a widget gets while counting is on.
 class PaintCounter : public QObject {
@@ -104,7 +103,7 @@ private slots:
     void inputDuringTheEngineIsDropped()
     {
         WriteSlowEngine();
-        QVERIFY(::TypeInto(*m_form, kCaseFileField, QStringLiteral("probe")));
+        QVERIFY(::TypeInto(*m_form, IDC_CASE_FILE, QStringLiteral("probe")));
         PaintCounter counter;
         m_form->installEventFilter(&counter);
         bool typed = false;
@@ -121,7 +120,7 @@ private slots:
         QVERIFY2(counter.paints > 0, "the form did not repaint while the engine ran");
         QTest::qWait(200);
         QCOMPARE(m_work->CommandLog(), (QStringList{"tharsel", "notepad probe.out"}));
-        QCOMPARE(m_form->GetDlgItemText(kCaseFileField), std::string("probe"));
+        QCOMPARE(m_form->GetDlgItemText(IDC_CASE_FILE), std::string("probe"));
         QVERIFY(m_boxes->Boxes().empty());
     }
 
@@ -133,15 +132,15 @@ private slots:
         QVERIFY(m_work->Remove(QStringLiteral("notepad")));
         SetTextViewerProgram(WTHARSEL_VIEWER_PROGRAM);
         QVERIFY(m_work->WriteFile(QStringLiteral("probe.out"), "REPORT\n"));
-        QVERIFY(::TypeInto(*m_form, kCaseFileField, QStringLiteral("probe")));
+        QVERIFY(::TypeInto(*m_form, IDC_CASE_FILE, QStringLiteral("probe")));
         Press(Qt::Key_Return);
         QStringList viewer;
         QTRY_VERIFY_WITH_TIMEOUT(!(viewer = AskRunningViewer(QStringLiteral("list"))).isEmpty(), 10000);
         const QString report = QDir(m_work->Path()).filePath(QStringLiteral("probe.out"));
         QCOMPARE(viewer.mid(1), QStringList{report});
 
-        QVERIFY(::TypeInto(*m_form, kTitleField, QStringLiteral("while open")));
-        QCOMPARE(m_form->GetDlgItemText(kTitleField), std::string("while open"));
+        QVERIFY(::TypeInto(*m_form, IDC_CASE_TITLE, QStringLiteral("while open")));
+        QCOMPARE(m_form->GetDlgItemText(IDC_CASE_TITLE), std::string("while open"));
         Press(Qt::Key_Return);
         QCOMPARE(m_work->CommandLog(), (QStringList{"tharsel", "tharsel"}));
         QVERIFY(m_boxes->Boxes().empty());
