@@ -512,6 +512,10 @@ private:
                 return Step::Converged;
             if (iteration + 1 == m_o.stuckIterations && HasInsertCandidate())
                 return Step::Stuck;
+            if (iteration + 1 >= m_o.earlyInsertIterations && !m_insertedEarly && StronglyWanted()) {
+                m_insertedEarly = true;
+                return Step::Stuck;
+            }
         }
         return Step::Diverged;
     }
@@ -569,6 +573,18 @@ private:
 
     bool HasInsertCandidate() const { return BestCandidate() != kNone; }
 
+    // A condensed species that would lower the Gibbs energy by far more than
+    // the iteration's remaining error: it is brought in without waiting for
+    // the gases alone to converge to a state it then overturns (the gases of
+    // an aluminised propellant settle 600 K too cold without alumina).  Once
+    // per solution, and never one that has left the set before.
+    bool StronglyWanted() const
+    {
+        double value = 0.0;
+        const std::size_t best = BestCandidate(&value);
+        return best != kNone && value < -m_o.earlyInsertMargin && m_removals[best] == 0;
+    }
+
     // Brings in the condensed species that lowers the Gibbs energy most.
     bool InsertCondensed()
     {
@@ -581,7 +597,7 @@ private:
         return true;
     }
 
-    std::size_t BestCandidate() const
+    std::size_t BestCandidate(double* bestValueOut = nullptr) const
     {
         const double t = m_x.temperature;
         const std::size_t m = m_s.ElementCount();
@@ -605,6 +621,8 @@ private:
                 best = j;
             }
         }
+        if (bestValueOut != nullptr)
+            *bestValueOut = bestValue;
         return best;
     }
 
@@ -618,6 +636,7 @@ private:
     std::vector<int> m_removals;
     std::set<std::pair<std::size_t, std::size_t>> m_swaps;
     std::size_t m_lastInserted = kNone;
+    bool m_insertedEarly = false;
     int m_iterations = 0;
     GasTerms m_ownTerms;
     const GasTerms& m_terms;
