@@ -41,7 +41,10 @@ std::string Number(Value value)
 // A text field, quoted when it holds a comma or a quote.
 std::string Text(const std::string& text)
 {
-    if (text.find_first_of(",\"\n") == std::string::npos)
+    bool plain = true;
+    for (char c : text)
+        plain = plain && c != ',' && c != '"' && c != '\n';
+    if (plain)
         return text;
     std::string quoted = "\"";
     for (char c : text) {

@@ -5,13 +5,26 @@
 #include <cmath>
 #include <cstdint>
 
+namespace {
+
+// Plain loops: the library's find_first_not_of with a set searches the set
+// for every character, which made trimming a good part of reading the
+// ingredient database.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
 std::string_view TrimBlanks(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    std::size_t first = 0, end = text.size();
+    while (first < end && IsBlank(text[first]))
+        ++first;
+    while (end > first && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(first, end - first);
 }
 
 std::vector<std::string_view> SplitWords(std::string_view text)
@@ -19,14 +32,14 @@ std::vector<std::string_view> SplitWords(std::string_view text)
     std::vector<std::string_view> words;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t start = text.find_first_not_of(" \t", pos);
-        if (start == std::string_view::npos)
+        while (pos < text.size() && IsBlank(text[pos]))
+            ++pos;
+        if (pos == text.size())
             break;
-        std::size_t end = text.find_first_of(" \t", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        words.push_back(text.substr(start, end - start));
-        pos = end;
+        const std::size_t start = pos;
+        while (pos < text.size() && !IsBlank(text[pos]))
+            ++pos;
+        words.push_back(text.substr(start, pos - start));
     }
     return words;
 }
