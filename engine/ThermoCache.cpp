@@ -213,6 +213,44 @@ std::string Compile(const Source& source, const std::vector<Species>& species)
 
 // The species of a compiled copy made from `source`; nothing when it was made
 // from anything else or is damaged.
+// The elements a case keeps, looked up by their symbols' one or two letters
+// packed in a number: comparing strings for every term of 700 species was
+// most of reading the copy.
+class ElementSet {
+public:
+    explicit ElementSet(const std::vector<std::string>* elements)
+    {
+        if (elements == nullptr)
+            return;
+        for (const std::string& element : *elements) {
+            if (element.size() > 2)
+                m_long.push_back(element);
+            else
+                m_codes.push_back(Code(element));
+        }
+    }
+
+    bool Holds(std::string_view symbol) const
+    {
+        if (symbol.size() > 2)
+            return std::find(m_long.begin(), m_long.end(), symbol) != m_long.end();
+        return std::find(m_codes.begin(), m_codes.end(), Code(symbol)) != m_codes.end();
+    }
+
+private:
+    // Distinct for distinct texts of up to two characters ("" included).
+    static std::uint32_t Code(std::string_view symbol)
+    {
+        std::uint32_t code = static_cast<std::uint32_t>(symbol.size()) << 16;
+        for (std::size_t k = 0; k < symbol.size(); ++k)
+            code |= static_cast<std::uint32_t>(static_cast<unsigned char>(symbol[k])) << (8 * k);
+        return code;
+    }
+
+    std::vector<std::uint32_t> m_codes;
+    std::vector<std::string> m_long;
+};
+
 template <class Accept>
 std::optional<std::vector<Species>> Decompile(std::string_view bytes, Accept accept,
                                               const std::vector<std::string>* elements)
@@ -228,6 +266,7 @@ std::optional<std::vector<Species>> Decompile(std::string_view bytes, Accept acc
     if (in.failed || !accept(made))
         return std::nullopt;
     const std::uint32_t count = in.Get<std::uint32_t>();
+    const ElementSet wanted(elements);
     std::vector<Species> species;
     species.reserve(count);
     constexpr std::size_t kMostTerms = 16;
@@ -246,8 +285,7 @@ std::optional<std::vector<Species>> Decompile(std::string_view bytes, Accept acc
         for (std::size_t t = 0; t < terms; ++t) {
             symbols[t] = in.GetText();
             counts[t] = in.Get<double>();
-            keep = keep && (elements == nullptr ||
-                            std::find(elements->begin(), elements->end(), symbols[t]) != elements->end());
+            keep = keep && (elements == nullptr || wanted.Holds(symbols[t]));
         }
         const std::size_t intervals = in.Get<std::uint8_t>();
         if (!keep) {
