@@ -62,23 +62,6 @@ bool ReadSpec(const char*& p, Spec& spec)
     }
 }
 
-// Whether every conversion of the format is one this file makes.
-bool Supported(const char* format)
-{
-    for (const char* p = format; *p != '\0';) {
-        if (*p++ != '%')
-            continue;
-        if (*p == '%') {
-            ++p;
-            continue;
-        }
-        Spec spec;
-        if (!ReadSpec(p, spec))
-            return false;
-    }
-    return true;
-}
-
 void Pad(std::string& out, const char* text, std::size_t length, const Spec& spec)
 {
     const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
@@ -120,11 +103,10 @@ void Whole(std::string& out, Integer value, const Spec& spec)
 
 std::string PrintfTextV(const char* format, va_list args)
 {
-    if (!Supported(format)) {
-        char buffer[kLongest + 1];
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        return buffer;
-    }
+    // One pass; a conversion this file does not make sends the whole format
+    // to vsnprintf with the values from the start.
+    va_list start;
+    va_copy(start, args);
     std::string out;
     out.reserve(128);
     for (const char* p = format; *p != '\0';) {
@@ -141,7 +123,12 @@ std::string PrintfTextV(const char* format, va_list args)
             continue;
         }
         Spec spec;
-        ReadSpec(p, spec);
+        if (!ReadSpec(p, spec)) {
+            char buffer[kLongest + 1];
+            std::vsnprintf(buffer, sizeof buffer, format, start);
+            va_end(start);
+            return buffer;
+        }
         switch (spec.conversion) {
         case 's': {
             const char* text = va_arg(args, const char*);
@@ -167,6 +154,7 @@ std::string PrintfTextV(const char* format, va_list args)
             break;
         }
     }
+    va_end(start);
     if (out.size() > kLongest)
         out.resize(kLongest);
     return out;
