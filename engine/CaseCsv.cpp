@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "FileText.h"
+
 namespace {
 
 using Value = std::optional<double>;
@@ -39,7 +41,10 @@ std::string Number(Value value)
 // A text field, quoted when it holds a comma or a quote.
 std::string Text(const std::string& text)
 {
-    if (text.find_first_of(",\"\n") == std::string::npos)
+    bool plain = true;
+    for (char c : text)
+        plain = plain && c != ',' && c != '"' && c != '\n';
+    if (plain)
         return text;
     std::string quoted = "\"";
     for (char c : text) {
@@ -126,13 +131,11 @@ std::vector<Column> FigureColumns(int components)
     return columns;
 }
 
+// Overwritten in place and cut to length, as the report is: emptying a file
+// first makes ext4 flush it to disk on closing.
 bool WriteWhole(const std::string& path, const std::string& text)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFileText(path, text);
 }
 
 std::string Stem(const std::string& reportPath)

@@ -1,5 +1,7 @@
 #include "CaseRun.h"
 
+#include <algorithm>
+
 #include "TextFields.h"
 
 CaseOptions OptionsOf(const DeckValues& deck)
@@ -50,16 +52,33 @@ std::string ComponentsWithout(const Propellant& propellant, const std::string& m
     return text;
 }
 
-// The previous run's chamber, when it is of the same system: runs of a
-// series differ a little, so it is a far better first estimate.
-const Composition* SimilarChamber(const RunOutcome* previous, const ChemicalSystem& system)
+// The previous run's rocket, when it is of the same system: runs of a
+// series differ a little, so its chamber, throat and exit are far better
+// first estimates.
+const RocketResult* SimilarRocket(const RunOutcome* previous, const ChemicalSystem& system)
 {
     if (previous == nullptr || !previous->system || !previous->rocket.chamber.converged)
         return nullptr;
     const ChemicalSystem& other = *previous->system;
     if (other.elements != system.elements || other.species != system.species)
         return nullptr;
-    return &previous->rocket.chamber.composition;
+    return &previous->rocket;
+}
+
+// The products' system of a run.  Runs of a deck share their ingredients,
+// so the previous run's system serves, with this run's element amounts,
+// whenever the propellant holds the same elements (a component of mass 0
+// can take one away).
+std::optional<ChemicalSystem> SystemOf(const std::vector<Species>& species, const Propellant& propellant,
+                                       bool ions, const RunOutcome* previous, std::string& message)
+{
+    if (previous != nullptr && previous->system && previous->propellant &&
+        previous->propellant->elements == propellant.elements) {
+        std::optional<ChemicalSystem> system = previous->system;
+        std::copy(propellant.elementMoles.begin(), propellant.elementMoles.end(), system->elementMoles.begin());
+        return system;
+    }
+    return BuildChemicalSystem(species, propellant.elements, propellant.elementMoles, ions, message);
 }
 
 std::vector<int> IngredientNumbers(const DeckValues& deck)
@@ -110,8 +129,7 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
         outcome.status = "bad-propellant";
         return outcome;
     }
-    outcome.system = BuildChemicalSystem(species, outcome.propellant->elements,
-                                         outcome.propellant->elementMoles, options.ions, outcome.message);
+    outcome.system = SystemOf(species, *outcome.propellant, options.ions, previous, outcome.message);
     if (!outcome.system) {
         outcome.status = "no-species";
         outcome.message = ComponentsWithout(*outcome.propellant, outcome.message) + outcome.message;
@@ -122,7 +140,8 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
     rocket.exitPressure = outcome.exitPsia * kBarPerPsi;
     rocket.exitCalculations = !options.deleteExitCalculations;
     rocket.nozzleTable = options.boostAndNozzle;
-    rocket.chamberStart = SimilarChamber(previous, *outcome.system);
+    rocket.previous = SimilarRocket(previous, *outcome.system);
+    rocket.chamberStart = rocket.previous != nullptr ? &rocket.previous->chamber.composition : nullptr;
     outcome.rocket = ComputeRocket(*outcome.system, outcome.propellant->enthalpy, rocket);
     outcome.ok = outcome.rocket.ok;
     outcome.status = outcome.rocket.status;

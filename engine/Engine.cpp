@@ -205,6 +205,10 @@ private:
     // elements of its ingredients (and the electron, for ions).
     std::optional<ThermoReading> ReadThermo(const std::string& path, const std::vector<std::string>& elements)
     {
+        if (std::optional<ThermoReading> copy = ReadThermoDataByIdentity(Resolve(path), &elements)) {
+            if (copy->ok())
+                return copy;
+        }
         const FileText text = ReadData(path, "thermochemical data file");
         if (!text.ok())
             return std::nullopt;

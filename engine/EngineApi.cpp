@@ -38,6 +38,12 @@ std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabase
                                            const std::string& thermoDataPath, std::string& message)
 {
     const FileText database = FileText::Read(ingredientDatabasePath, kLargestInputFile);
+    if (database.ok()) {
+        if (std::optional<ThermoReading> copy = ReadThermoDataByIdentity(thermoDataPath)) {
+            if (copy->ok())
+                return Make(ReadIngredientDatabase(database.Text()), std::move(*copy), message);
+        }
+    }
     const FileText thermo = FileText::Read(thermoDataPath, kLargestInputFile);
     if (!database.ok() || !thermo.ok()) {
         message = !database.ok() ? Unreadable(database, "ingredient database", ingredientDatabasePath)

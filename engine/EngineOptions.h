@@ -11,6 +11,8 @@ struct EngineOptions {
     int maxIterations = 300;                // Newton steps for one set of condensed species
     int maxRounds = 80;                     // changes of that set
     int stuckIterations = 40;               // steps before a condensed species is brought in
+    int earlyInsertIterations = 4;          // steps after which a strongly wanted one is brought in
+    double earlyInsertMargin = 5.0;         // how far it must lower G/RT (per mole) to be
     int mostRemovals = 3;                   // a phase thrown out this often stays out
     double rangeTolerance = 0.5;            // K a condensed phase is used past its range
     double lowestTemperature = 200.0;       // K, where the gas fits start

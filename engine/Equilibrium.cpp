@@ -47,6 +47,36 @@ bool SameFormula(const Species& a, const Species& b)
     return true;
 }
 
+// The nonzero atoms of each gas, listed once per system.
+GasTerms TermsOf(const ChemicalSystem& s)
+{
+    GasTerms terms;
+    terms.start.reserve(s.gasCount + 1);
+    terms.element.reserve(4 * s.gasCount);
+    terms.count.reserve(4 * s.gasCount);
+    for (std::size_t j = 0; j < s.gasCount; ++j) {
+        terms.start.push_back(terms.element.size());
+        for (std::size_t i = 0; i < s.ElementCount(); ++i) {
+            if (s.Atoms(j, i) != 0.0) {
+                terms.element.push_back(i);
+                terms.count.push_back(s.Atoms(j, i));
+            }
+        }
+    }
+    terms.start.push_back(terms.element.size());
+    return terms;
+}
+
+// The system's list, or, for a system put together by hand without one, a
+// list made into `own`.
+const GasTerms& TermsOf(const ChemicalSystem& s, GasTerms& own)
+{
+    if (s.gasTerms.start.size() == s.gasCount + 1)
+        return s.gasTerms;
+    own = TermsOf(s);
+    return own;
+}
+
 }  // namespace
 
 std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& data,
@@ -98,6 +128,7 @@ std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& da
         for (std::size_t i = 0; i < m; ++i)
             system.atoms[j * m + i] = CountOf(system.species[j]->formula, system.elements[i]);
     }
+    system.gasTerms = TermsOf(system);
     int groups = 0;
     for (std::size_t j = system.gasCount; j < system.species.size(); ++j) {
         for (std::size_t k = system.gasCount; k < j && system.phaseGroup[j] < 0; ++k) {
@@ -112,35 +143,11 @@ std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& da
 
 namespace {
 
-// The elements each gas holds, with their counts: gas j's are entries
-// start[j] to start[j + 1] - 1.  The sums over gases visit only these.
-struct GasTerms {
-    explicit GasTerms(const ChemicalSystem& s)
-    {
-        start.reserve(s.gasCount + 1);
-        element.reserve(4 * s.gasCount);
-        count.reserve(4 * s.gasCount);
-        for (std::size_t j = 0; j < s.gasCount; ++j) {
-            start.push_back(element.size());
-            for (std::size_t i = 0; i < s.ElementCount(); ++i) {
-                if (s.Atoms(j, i) != 0.0) {
-                    element.push_back(i);
-                    count.push_back(s.Atoms(j, i));
-                }
-            }
-        }
-        start.push_back(element.size());
-    }
-    std::vector<std::size_t> start;
-    std::vector<std::size_t> element;
-    std::vector<double> count;
-};
-
 // The part of the equations that the iteration and the derivatives share:
 // the coefficients of pi_i, dn_c and dln n in the element rows, of pi_i in
 // the condensed rows and in the gas-mole row.  Unknowns and rows are ordered
 // elements, condensed species, gas moles.
-void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const std::vector<double>& gasMoles,
+void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const double* gasMoles,
                          const std::vector<std::size_t>& cond, LinearSystem& ls)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
@@ -168,7 +175,7 @@ class Solver {
 public:
     Solver(const ChemicalSystem& system, const Conditions& conditions, const Composition* start,
            const EngineOptions& options)
-        : m_s(system), m_c(conditions), m_o(options), m_terms(system)
+        : m_s(system), m_c(conditions), m_o(options), m_terms(TermsOf(system, m_ownTerms))
     {
         const std::size_t count = system.SpeciesCount();
         m_excluded.assign(count, 0);
@@ -350,7 +357,7 @@ private:
     {
         const std::size_t m = m_s.ElementCount(), nc = e.cond.size();
         const std::size_t iN = m + nc, iT = m + nc + 1;
-        AssembleComposition(m_s, m_terms, e.nj, e.cond, ls);
+        AssembleComposition(m_s, m_terms, e.nj.data(), e.cond, ls);
         for (std::size_t k = 0; k < m; ++k) {
             ls.B(k) = m_s.elementMoles[k] - e.b[k] + e.gasMu[k];
             if (withT)
@@ -505,6 +512,10 @@ private:
                 return Step::Converged;
             if (iteration + 1 == m_o.stuckIterations && HasInsertCandidate())
                 return Step::Stuck;
+            if (iteration + 1 >= m_o.earlyInsertIterations && !m_insertedEarly && StronglyWanted()) {
+                m_insertedEarly = true;
+                return Step::Stuck;
+            }
         }
         return Step::Diverged;
     }
@@ -562,6 +573,18 @@ private:
 
     bool HasInsertCandidate() const { return BestCandidate() != kNone; }
 
+    // A condensed species that would lower the Gibbs energy by far more than
+    // the iteration's remaining error: it is brought in without waiting for
+    // the gases alone to converge to a state it then overturns (the gases of
+    // an aluminised propellant settle 600 K too cold without alumina).  Once
+    // per solution, and never one that has left the set before.
+    bool StronglyWanted() const
+    {
+        double value = 0.0;
+        const std::size_t best = BestCandidate(&value);
+        return best != kNone && value < -m_o.earlyInsertMargin && m_removals[best] == 0;
+    }
+
     // Brings in the condensed species that lowers the Gibbs energy most.
     bool InsertCondensed()
     {
@@ -574,7 +597,7 @@ private:
         return true;
     }
 
-    std::size_t BestCandidate() const
+    std::size_t BestCandidate(double* bestValueOut = nullptr) const
     {
         const double t = m_x.temperature;
         const std::size_t m = m_s.ElementCount();
@@ -598,6 +621,8 @@ private:
                 best = j;
             }
         }
+        if (bestValueOut != nullptr)
+            *bestValueOut = bestValue;
         return best;
     }
 
@@ -611,31 +636,38 @@ private:
     std::vector<int> m_removals;
     std::set<std::pair<std::size_t, std::size_t>> m_swaps;
     std::size_t m_lastInserted = kNone;
+    bool m_insertedEarly = false;
     int m_iterations = 0;
-    GasTerms m_terms;
+    GasTerms m_ownTerms;
+    const GasTerms& m_terms;
 };
 
-// Solves the derivative equations of an equilibrium for one right-hand side:
-// d(pi)/dx, d(n_c)/dx and d(ln n)/dx, x being ln T or ln P.
-bool SolveDerivatives(const ChemicalSystem& s, const Composition& x,
-                      const std::vector<std::size_t>& cond, const std::vector<SpeciesProperties>& p,
-                      bool temperature, std::vector<double>& out)
+// Solves the derivative equations of an equilibrium: d(pi)/dx, d(n_c)/dx and
+// d(ln n)/dx, x being ln T (into dT) and ln P (into dP).  The two share their
+// matrix, which is assembled and reduced once for both right-hand sides.
+bool SolveDerivatives(const ChemicalSystem& s, const Composition& x, const std::vector<std::size_t>& cond,
+                      const std::vector<SpeciesProperties>& p, std::vector<double>& dT, std::vector<double>& dP)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
     LinearSystem ls(m + nc + 1);
-    std::vector<double> gasMoles(x.moles.begin(), x.moles.begin() + static_cast<std::ptrdiff_t>(s.gasCount));
-    AssembleComposition(s, GasTerms(s), gasMoles, cond, ls);
-    double total = 0.0;
+    GasTerms own;
+    AssembleComposition(s, TermsOf(s, own), x.moles.data(), cond, ls);
+    dP.assign(m + nc + 1, 0.0);
+    double totalT = 0.0, totalP = 0.0;
     for (std::size_t j = 0; j < s.gasCount; ++j) {
-        const double rhs = temperature ? -x.moles[j] * p[j].h : x.moles[j];
-        for (std::size_t k = 0; k < m; ++k)
-            ls.B(k) += s.Atoms(j, k) * rhs;
-        total += rhs;
+        const double rhsT = -x.moles[j] * p[j].h, rhsP = x.moles[j];
+        for (std::size_t k = 0; k < m; ++k) {
+            ls.B(k) += s.Atoms(j, k) * rhsT;
+            dP[k] += s.Atoms(j, k) * rhsP;
+        }
+        totalT += rhsT;
+        totalP += rhsP;
     }
     for (std::size_t q = 0; q < nc; ++q)
-        ls.B(m + q) = temperature ? -p[cond[q]].h : 0.0;
-    ls.B(iN) = total;
-    return ls.Solve(out);
+        ls.B(m + q) = -p[cond[q]].h;
+    ls.B(iN) = totalT;
+    dP[iN] = totalP;
+    return ls.Solve(dT, dP);
 }
 
 // The condensed species of the derivatives: one phase of each substance, as
@@ -749,7 +781,7 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
     bool coexisting = false;
     const std::vector<std::size_t> cond = OnePhaseEach(s, x, coexisting);
     std::vector<double> dT, dP;
-    if (!SolveDerivatives(s, x, cond, p, true, dT) || !SolveDerivatives(s, x, cond, p, false, dP))
+    if (!SolveDerivatives(s, x, cond, p, dT, dP))
         return r;
     if (coexisting)
         return AtCoexistence(r, n, dP[s.ElementCount() + cond.size()]);
@@ -770,6 +802,59 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
     r.gammaEquilibrium = -(cpEq / cv) / r.dLnVdLnP;
     r.soundSpeed = std::sqrt(r.gammaEquilibrium * n * 1000.0 * kGasConstant * t);
     return r;
+}
+
+FixedMixture::FixedMixture(const ChemicalSystem& s, const Composition& x) : m_s(s), m_x(x)
+{
+    for (std::size_t j = 0; j < s.gasCount; ++j)
+        m_gasMoles += x.moles[j];
+    for (std::size_t j = 0; j < s.gasCount; ++j) {
+        if (x.moles[j] > 0.0)
+            m_mixing -= x.moles[j] * std::log(x.moles[j] / m_gasMoles);
+    }
+}
+
+// The species' fits at T summed with their amounts, and the temperatures
+// between which every species keeps the interval it has at T.
+void FixedMixture::Combine(double t)
+{
+    std::fill(std::begin(m_a), std::end(m_a), 0.0);
+    m_b1 = 0.0;
+    m_low = -HUGE_VAL;
+    m_high = HUGE_VAL;
+    for (std::size_t j = 0; j < m_s.SpeciesCount(); ++j) {
+        const double amount = m_x.moles[j];
+        if (amount <= 0.0)
+            continue;
+        // The interval PropertiesAt takes: the first whose top is at or
+        // above T, else the last.
+        const std::vector<ThermoInterval>& intervals = m_s.species[j]->intervals;
+        std::size_t k = 0;
+        while (k + 1 < intervals.size() && t > intervals[k].high)
+            ++k;
+        if (k > 0)
+            m_low = std::max(m_low, intervals[k - 1].high);
+        if (k + 1 < intervals.size())
+            m_high = std::min(m_high, intervals[k].high);
+        for (int c = 0; c < 7; ++c)
+            m_a[c] += amount * intervals[k].a[c];
+        m_b1 += amount * intervals[k].b[1];
+    }
+}
+
+void FixedMixture::At(double t, double lnP, double& entropy, double& cp)
+{
+    if (!(t > m_low && t <= m_high))
+        Combine(t);
+    const TemperatureTerms terms(t);
+    const double* a = m_a;
+    const double it = terms.inverse, it2 = terms.inverse2, t2 = terms.t2, t3 = terms.t3, t4 = terms.t4;
+    constexpr double kThird = 1.0 / 3.0;
+    const double cpR = a[0] * it2 + a[1] * it + a[2] + a[3] * t + a[4] * t2 + a[5] * t3 + a[6] * t4;
+    const double sR = -a[0] * it2 * 0.5 - a[1] * it + a[2] * terms.lnT + a[3] * t + a[4] * t2 * 0.5 +
+                      a[5] * t3 * kThird + a[6] * t4 * 0.25 + m_b1;
+    cp = cpR * kGasConstant;
+    entropy = (sR + m_mixing - m_gasMoles * lnP) * kGasConstant;
 }
 
 std::vector<double> MoleFractions(const Composition& x)

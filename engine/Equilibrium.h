@@ -10,6 +10,14 @@
 // The gas constant in J/(mol K), as NASA's thermochemical data use it.
 inline constexpr double kGasConstant = 8.314510;
 
+// The elements each gas holds, with their counts: gas j's are entries
+// start[j] to start[j + 1] - 1.  Sums over the gases visit only these.
+struct GasTerms {
+    std::vector<std::size_t> start;
+    std::vector<std::size_t> element;
+    std::vector<double> count;
+};
+
 // The species and elements of one propellant's products: every species of the
 // data whose elements all occur in the propellant.  Amounts are per gram of
 // propellant.
@@ -20,6 +28,7 @@ struct ChemicalSystem {
     std::size_t gasCount = 0;
     std::vector<double> atoms;             // atoms[j * elements + i]
     std::vector<int> phaseGroup;           // condensed: one number per formula; gases -1
+    GasTerms gasTerms;                     // the nonzero atoms of each gas, from atoms
 
     std::size_t ElementCount() const { return elements.size(); }
     std::size_t SpeciesCount() const { return species.size(); }
@@ -95,6 +104,31 @@ EquilibriumResult SolveEquilibrium(const ChemicalSystem& system, const Condition
 // the composition is an equilibrium; frozen ones otherwise.
 MixtureProperties PropertiesOf(const ChemicalSystem& system, const Composition& composition,
                                bool equilibrium);
+
+// The entropy and frozen heat capacity of one fixed composition at any
+// temperature and pressure, for the frozen expansion's search of its
+// temperature: the fits of the species are summed, weighted by their
+// amounts, into one fit of the mixture, which holds as long as no species
+// changes its fit interval; each temperature then costs one polynomial, not
+// one per species.  The system and the composition must outlive it.
+class FixedMixture {
+public:
+    FixedMixture(const ChemicalSystem& system, const Composition& composition);
+
+    // S in J/(g K) and Cp in J/(g K) at T (K) and ln P (P in bar).
+    void At(double temperature, double lnP, double& entropy, double& cp);
+
+private:
+    void Combine(double temperature);
+
+    const ChemicalSystem& m_s;
+    const Composition& m_x;
+    double m_gasMoles = 0.0;
+    double m_mixing = 0.0;   // -sum n_j ln(n_j / n) over the gases
+    double m_low = 1.0, m_high = 0.0;  // where the summed fit holds: (low, high]
+    double m_a[7] = {};
+    double m_b1 = 0.0;
+};
 
 // Mole fractions of every species relative to all moles, condensed included.
 std::vector<double> MoleFractions(const Composition& composition);

@@ -17,7 +17,16 @@ public:
     // system is consumed either way.
     bool Solve(std::vector<double>& x);
 
+    // The same for a second right-hand side besides B, given in `second` and
+    // replaced by its solution: the matrix is reduced once for both, each
+    // solution the same to the bit as from a system of its own.  Both fail
+    // together.
+    bool Solve(std::vector<double>& x, std::vector<double>& second);
+
 private:
+    // Back substitution of the reduced matrix for one right-hand side.
+    bool Substitute(const double* b, std::vector<double>& x) const;
+
     std::size_t m_size;
     std::vector<double> m_a;
     std::vector<double> m_b;

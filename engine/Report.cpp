@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "PrintfText.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -13,12 +15,11 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 std::string Format(const char* format, ...)
 {
-    char buffer[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::string text = PrintfTextV(format, args);
     va_end(args);
-    return buffer;
+    return text;
 }
 
 // Report blocks each start on a new page; a block longer than a page goes on

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -33,10 +34,12 @@ public:
     std::string failure;
     std::string note;
 
-    // The state at pressure P (bar) on the chamber's isentrope.
-    bool At(double pressure, const Composition* start, FlowPoint& point)
+    // The state at pressure P (bar) on the chamber's isentrope.  Where one
+    // solution from the start does not reach it, the isentrope is followed
+    // there in steps, unless `march` is off (a start that is only a guess).
+    bool At(double pressure, const Composition* start, FlowPoint& point, bool march = true)
     {
-        return m_frozen ? Frozen(pressure, point) : Shifting(pressure, start, point);
+        return m_frozen ? Frozen(pressure, point) : Shifting(pressure, start, point, march);
     }
 
     double Sound(const FlowPoint& point) const
@@ -49,10 +52,16 @@ public:
     // a few steps.  Where a condensed phase melts or freezes the flux has a
     // kink, or a second maximum inside the melting plateau, and the greatest
     // is searched for directly around that point.
-    bool Throat(FlowPoint& throat)
+    bool Throat(FlowPoint& throat, const Performance* previous)
     {
-        double lnP = FirstThroatEstimate();
-        if (SonicPoint(lnP, throat) && !MayKink(throat))
+        // From the previous rocket's throat where there is one; where that
+        // fails or may meet a kink, as without it.
+        double lnP = previous != nullptr ? PreviousThroatEstimate(*previous) : 0.0;
+        if (previous != nullptr && SonicPoint(lnP, &previous->throat.composition, throat) && !MayKink(throat))
+            return true;
+        failure.clear();
+        lnP = FirstThroatEstimate();
+        if (SonicPoint(lnP, &m_chamber.composition, throat) && !MayKink(throat))
             return true;
         failure.clear();
         return MaximumFlux(BestSample(lnP), throat);
@@ -88,11 +97,10 @@ public:
 private:
     // The pressure where u equals the sound speed, by secant steps on ln P
     // from the perfect gas's estimate.
-    bool SonicPoint(double& lnP, FlowPoint& throat)
+    bool SonicPoint(double& lnP, const Composition* start, FlowPoint& throat)
     {
         const double top = std::log(m_chamber.properties.pressure) - 1e-6;
         double lastLnP = 0.0, lastF = 0.0;
-        const Composition* start = &m_chamber.composition;
         for (int k = 0; k < m_options.throatIterations; ++k) {
             if (!At(std::exp(lnP), start, throat))
                 return false;
@@ -122,6 +130,14 @@ private:
         const MixtureProperties& c = m_chamber.properties;
         const double gamma = m_frozen ? c.gammaFrozen : c.gammaEquilibrium;
         return gamma > 1.0 && std::isfinite(gamma) ? gamma : 1.2;
+    }
+
+    // The previous rocket's ratio of chamber to throat pressure: runs of a
+    // series differ a little, and so do their ratios.
+    double PreviousThroatEstimate(const Performance& previous) const
+    {
+        const double ratio = previous.throat.properties.pressure / previous.chamber.properties.pressure;
+        return std::log(m_chamber.properties.pressure) + std::log(std::min(ratio, 1.0 - 1e-6));
     }
 
     double FirstThroatEstimate() const
@@ -253,10 +269,10 @@ private:
         return SolveEquilibrium(m_s, conditions, start, m_options);
     }
 
-    bool Shifting(double pressure, const Composition* start, FlowPoint& point)
+    bool Shifting(double pressure, const Composition* start, FlowPoint& point, bool march)
     {
         EquilibriumResult result = OnIsentrope(pressure, start);
-        if (!result.converged && start != nullptr)
+        if (!result.converged && start != nullptr && march)
             result = Marched(pressure, *start, result);
         if (!result.converged) {
             failure = result.failure;
@@ -290,17 +306,25 @@ private:
     }
 
     // Frozen: the chamber's composition, at the temperature where its
-    // entropy at this pressure is the chamber's.
+    // entropy at this pressure is the chamber's.  The search starts from the
+    // temperature of the last frozen point, the nearest known; its steps use
+    // the mixture's summed fit, the point's properties the species' own.
     bool Frozen(double pressure, FlowPoint& point)
     {
-        Composition x = m_chamber.composition;
-        x.pressure = pressure;
-        const double target = m_chamber.properties.entropy;
+        if (!m_fixed)
+            m_fixed.emplace(m_s, m_chamber.composition);
+        const double target = m_chamber.properties.entropy, lnP = std::log(pressure);
+        double t = m_frozenStart > 0.0 ? m_frozenStart : m_chamber.composition.temperature;
         for (int k = 0; k < m_options.frozenIterations; ++k) {
-            const MixtureProperties p = PropertiesOf(m_s, x, false);
-            const double step = (target - p.entropy) / p.cpFrozen;
-            x.temperature *= std::exp(std::clamp(step, -0.5, 0.5));
+            double entropy = 0.0, cp = 0.0;
+            m_fixed->At(t, lnP, entropy, cp);
+            const double step = (target - entropy) / cp;
+            t *= std::exp(std::clamp(step, -0.5, 0.5));
             if (std::fabs(step) < m_options.frozenTolerance) {
+                Composition x = m_chamber.composition;
+                x.pressure = pressure;
+                x.temperature = t;
+                m_frozenStart = t;
                 NoteRange(x);
                 return Finish(x, PropertiesOf(m_s, x, false), point);
             }
@@ -331,6 +355,8 @@ private:
     const EquilibriumResult& m_chamber;
     bool m_frozen;
     const EngineOptions& m_options;
+    std::optional<FixedMixture> m_fixed;   // the chamber's composition, frozen
+    double m_frozenStart = 0.0;            // K, the last frozen point's temperature
 };
 
 void Complete(Performance& performance, double chamberPressure)
@@ -346,19 +372,26 @@ void Complete(Performance& performance, double chamberPressure)
 }
 
 Performance Expand(const ChemicalSystem& system, const EquilibriumResult& chamber, double exitPressure,
-                   bool frozen, const EngineOptions& options)
+                   bool frozen, const EngineOptions& options, const Performance* previous)
 {
+    if (previous != nullptr && !previous->computed)
+        previous = nullptr;
     Performance performance;
     Expansion expansion(system, chamber, frozen, options);
     performance.chamber.properties = chamber.properties;
     performance.chamber.composition = chamber.composition;
     performance.chamber.areaRatio = 0.0;
-    if (!expansion.Throat(performance.throat)) {
+    if (!expansion.Throat(performance.throat, previous)) {
         performance.failure = expansion.failure;
         return performance;
     }
     performance.throat.areaRatio = 1.0;
-    if (!expansion.At(exitPressure, &performance.throat.composition, performance.exit)) {
+    // The previous rocket's exit, where it is of the same pressure, lies
+    // nearer than the throat.
+    const bool nearExit = previous != nullptr && previous->exit.properties.pressure == exitPressure;
+    if (nearExit && expansion.At(exitPressure, &previous->exit.composition, performance.exit, false)) {
+        expansion.failure.clear();
+    } else if (!expansion.At(exitPressure, &performance.throat.composition, performance.exit)) {
         performance.failure = expansion.failure;
         return performance;
     }
@@ -456,8 +489,11 @@ RocketResult ComputeRocket(const ChemicalSystem& system, double enthalpy, const 
         result.message = "the exhaust pressure must lie above 0 and below the chamber pressure";
         return result;
     }
-    result.shifting = Expand(system, result.chamber, input.exitPressure, false, input.options);
-    result.frozen = Expand(system, result.chamber, input.exitPressure, true, input.options);
+    const RocketResult* previous = input.previous;
+    result.shifting = Expand(system, result.chamber, input.exitPressure, false, input.options,
+                             previous != nullptr ? &previous->shifting : nullptr);
+    result.frozen = Expand(system, result.chamber, input.exitPressure, true, input.options,
+                           previous != nullptr ? &previous->frozen : nullptr);
     if (!result.shifting.computed || !result.frozen.computed) {
         result.ok = false;
         result.status = "no-convergence";

@@ -35,12 +35,17 @@ struct NozzleRow {
     double cf = 0.0;
 };
 
+struct RocketResult;
+
 struct RocketInput {
     double chamberPressure = 0.0;  // bar
     double exitPressure = 0.0;     // bar
     bool exitCalculations = true;
     bool nozzleTable = false;
     const Composition* chamberStart = nullptr;  // a chamber of the same system, as first estimate
+    // A rocket of the same system computed before (the previous run of a
+    // series): its throat and exit are the first estimates of this one's.
+    const RocketResult* previous = nullptr;
     EngineOptions options;                      // tolerances, iteration limits, temperature bounds
 };
 

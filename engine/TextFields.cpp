@@ -10,14 +10,14 @@ std::vector<std::string_view> SplitWords(std::string_view text)
     std::vector<std::string_view> words;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t start = text.find_first_not_of(" \t", pos);
-        if (start == std::string_view::npos)
+        while (pos < text.size() && IsBlank(text[pos]))
+            ++pos;
+        if (pos == text.size())
             break;
-        std::size_t end = text.find_first_of(" \t", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        words.push_back(text.substr(start, end - start));
-        pos = end;
+        const std::size_t start = pos;
+        while (pos < text.size() && !IsBlank(text[pos]))
+            ++pos;
+        words.push_back(text.substr(start, pos - start));
     }
     return words;
 }

@@ -9,7 +9,9 @@
 #include "FileText.h"
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #define THARSEL_POSIX_FILES 1
 #endif
@@ -17,7 +19,7 @@
 namespace {
 
 // Changed whenever the layout below or the reader's results change.
-constexpr char kMagic[8] = {'T', 'H', 'R', 'S', 'L', 'C', '0', '2'};
+constexpr char kMagic[8] = {'T', 'H', 'R', 'S', 'L', 'C', '0', '3'};
 // The sizes the records are written with, so that a copy made by a build
 // that lays them out otherwise is not read.
 constexpr std::uint32_t kLayout = static_cast<std::uint32_t>(sizeof(ThermoInterval) << 16 | sizeof(double) << 8 |
@@ -31,7 +33,42 @@ struct Source {
     std::int64_t seconds = 0;
     std::int64_t nanoseconds = 0;
     std::uint64_t hash = 0;
+    // The file's identity besides: its status-change time, which every
+    // write sets to the clock and no program can set back, and its inode.
+    std::int64_t changeSeconds = 0;
+    std::int64_t changeNanoseconds = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
 };
+
+// A copy may be trusted on the file's identity alone, without hashing the
+// text, when the text was last changed a while before the copy was written
+// or last confirmed: two edits within one tick of the clock that stamps
+// them can leave the same times.  The kernel stamps to a few milliseconds;
+// a file system that keeps whole seconds (or 2 s, FAT) shows no fraction.
+constexpr std::int64_t kSettledNanoseconds = 50'000'000;
+constexpr std::int64_t kCoarseSettledNanoseconds = 3'000'000'000;
+
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+// The time by which the text's last change counts as settled, in ns.
+std::int64_t SettledAt(std::int64_t changeSeconds, std::int64_t changeNanoseconds)
+{
+    const std::int64_t wait = changeNanoseconds == 0 ? kCoarseSettledNanoseconds : kSettledNanoseconds;
+    return changeSeconds * kNanosecondsPerSecond + changeNanoseconds + wait;
+}
+
+bool SameText(const Source& a, const Source& b)
+{
+    return a.size == b.size && a.seconds == b.seconds && a.nanoseconds == b.nanoseconds && a.hash == b.hash;
+}
+
+bool SameIdentity(const Source& a, const Source& b)
+{
+    return a.size == b.size && a.seconds == b.seconds && a.nanoseconds == b.nanoseconds &&
+           a.changeSeconds == b.changeSeconds && a.changeNanoseconds == b.changeNanoseconds && a.inode == b.inode &&
+           a.device == b.device;
+}
 
 // A 64-bit hash of the text, eight words at a time: it only has to notice an
 // edit that keeps the size and the time, so speed matters more than
@@ -58,16 +95,28 @@ std::uint64_t HashOf(std::string_view text)
     return hash ^ (hash >> 31);
 }
 
+#ifdef THARSEL_POSIX_FILES
+Source IdentityOf(const struct stat& status)
+{
+    Source source;
+    source.size = static_cast<std::uint64_t>(status.st_size);
+    source.seconds = status.st_mtim.tv_sec;
+    source.nanoseconds = status.st_mtim.tv_nsec;
+    source.changeSeconds = status.st_ctim.tv_sec;
+    source.changeNanoseconds = status.st_ctim.tv_nsec;
+    source.inode = static_cast<std::uint64_t>(status.st_ino);
+    source.device = static_cast<std::uint64_t>(status.st_dev);
+    return source;
+}
+#endif
+
 std::optional<Source> SourceOf(const std::string& path, std::string_view text)
 {
 #ifdef THARSEL_POSIX_FILES
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || static_cast<std::uint64_t>(status.st_size) != text.size())
         return std::nullopt;
-    Source source;
-    source.size = text.size();
-    source.seconds = status.st_mtim.tv_sec;
-    source.nanoseconds = status.st_mtim.tv_nsec;
+    Source source = IdentityOf(status);
     source.hash = HashOf(text);
     return source;
 #else
@@ -164,7 +213,46 @@ std::string Compile(const Source& source, const std::vector<Species>& species)
 
 // The species of a compiled copy made from `source`; nothing when it was made
 // from anything else or is damaged.
-std::optional<std::vector<Species>> Decompile(std::string_view bytes, const Source& source,
+// The elements a case keeps, looked up by their symbols' one or two letters
+// packed in a number: comparing strings for every term of 700 species was
+// most of reading the copy.
+class ElementSet {
+public:
+    explicit ElementSet(const std::vector<std::string>* elements)
+    {
+        if (elements == nullptr)
+            return;
+        for (const std::string& element : *elements) {
+            if (element.size() > 2)
+                m_long.push_back(element);
+            else
+                m_codes.push_back(Code(element));
+        }
+    }
+
+    bool Holds(std::string_view symbol) const
+    {
+        if (symbol.size() > 2)
+            return std::find(m_long.begin(), m_long.end(), symbol) != m_long.end();
+        return std::find(m_codes.begin(), m_codes.end(), Code(symbol)) != m_codes.end();
+    }
+
+private:
+    // Distinct for distinct texts of up to two characters ("" included).
+    static std::uint32_t Code(std::string_view symbol)
+    {
+        std::uint32_t code = static_cast<std::uint32_t>(symbol.size()) << 16;
+        for (std::size_t k = 0; k < symbol.size(); ++k)
+            code |= static_cast<std::uint32_t>(static_cast<unsigned char>(symbol[k])) << (8 * k);
+        return code;
+    }
+
+    std::vector<std::uint32_t> m_codes;
+    std::vector<std::string> m_long;
+};
+
+template <class Accept>
+std::optional<std::vector<Species>> Decompile(std::string_view bytes, Accept accept,
                                               const std::vector<std::string>* elements)
 {
     Reader in(bytes);
@@ -175,10 +263,10 @@ std::optional<std::vector<Species>> Decompile(std::string_view bytes, const Sour
     if (in.Get<std::uint32_t>() != kLayout)
         return std::nullopt;
     const Source made = in.Get<Source>();
-    if (in.failed || made.size != source.size || made.seconds != source.seconds ||
-        made.nanoseconds != source.nanoseconds || made.hash != source.hash)
+    if (in.failed || !accept(made))
         return std::nullopt;
     const std::uint32_t count = in.Get<std::uint32_t>();
+    const ElementSet wanted(elements);
     std::vector<Species> species;
     species.reserve(count);
     constexpr std::size_t kMostTerms = 16;
@@ -197,8 +285,7 @@ std::optional<std::vector<Species>> Decompile(std::string_view bytes, const Sour
         for (std::size_t t = 0; t < terms; ++t) {
             symbols[t] = in.GetText();
             counts[t] = in.Get<double>();
-            keep = keep && (elements == nullptr ||
-                            std::find(elements->begin(), elements->end(), symbols[t]) != elements->end());
+            keep = keep && (elements == nullptr || wanted.Holds(symbols[t]));
         }
         const std::size_t intervals = in.Get<std::uint8_t>();
         if (!keep) {
@@ -219,6 +306,23 @@ std::optional<std::vector<Species>> Decompile(std::string_view bytes, const Sour
     if (in.failed || !in.AtEnd())
         return std::nullopt;
     return species;
+}
+
+// A copy just found to hold the text, of a file whose last change has
+// settled by now, is stamped with the present time, so that the next run
+// trusts the file's identity and need not hash the text.
+void ConfirmWhenSettled(const std::string& copyPath, const Source& source)
+{
+#ifdef THARSEL_POSIX_FILES
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 ||
+        now.tv_sec * kNanosecondsPerSecond + now.tv_nsec < SettledAt(source.changeSeconds, source.changeNanoseconds))
+        return;
+    ::utimensat(AT_FDCWD, copyPath.c_str(), nullptr, 0);
+#else
+    (void)copyPath;
+    (void)source;
+#endif
 }
 
 bool CanWriteBeside(const std::string& path)
@@ -254,6 +358,39 @@ std::string CompiledCopyPath(const std::string& path)
     return path + ".bin";
 }
 
+std::optional<ThermoReading> ReadThermoDataByIdentity(const std::string& path,
+                                                      const std::vector<std::string>* elements)
+{
+#ifdef THARSEL_POSIX_FILES
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const Source identity = IdentityOf(status);
+    const std::string copyPath = CompiledCopyPath(path);
+    struct stat copyStatus {};
+    if (::stat(copyPath.c_str(), &copyStatus) != 0 ||
+        copyStatus.st_mtim.tv_sec * kNanosecondsPerSecond + copyStatus.st_mtim.tv_nsec <
+            SettledAt(identity.changeSeconds, identity.changeNanoseconds))
+        return std::nullopt;
+    const FileText copy = FileText::Read(copyPath, kLargestCopy);
+    if (!copy.ok())
+        return std::nullopt;
+    const auto accept = [&](const Source& made) { return SameIdentity(made, identity); };
+    std::optional<std::vector<Species>> species = Decompile(copy.Text(), accept, elements);
+    if (!species)
+        return std::nullopt;
+    ThermoReading reading;
+    reading.species = std::move(*species);
+    if (reading.species.empty())
+        reading.problem = DataProblem{0, "the file holds no species"};
+    return reading;
+#else
+    (void)path;
+    (void)elements;
+    return std::nullopt;
+#endif
+}
+
 ThermoReading ReadThermoDataCompiled(const std::string& path, std::string_view text,
                                      const std::vector<std::string>* elements)
 {
@@ -263,7 +400,19 @@ ThermoReading ReadThermoDataCompiled(const std::string& path, std::string_view t
     const std::string copyPath = CompiledCopyPath(path);
     const FileText copy = FileText::Read(copyPath, kLargestCopy);
     if (copy.ok()) {
-        std::optional<std::vector<Species>> species = Decompile(copy.Text(), *source, elements);
+        bool sameIdentity = true;
+        const auto accept = [&](const Source& made) {
+            sameIdentity = SameIdentity(made, *source);
+            return SameText(made, *source);
+        };
+        std::optional<std::vector<Species>> species = Decompile(copy.Text(), accept, elements);
+        // A copy of the same text under another identity (the folder copied)
+        // is made anew, so that the next run can trust it without hashing.
+        if (species && !sameIdentity && CanWriteBeside(copyPath)) {
+            species.reset();
+        }
+        if (species && sameIdentity)
+            ConfirmWhenSettled(copyPath, *source);
         if (species) {
             ThermoReading reading;
             reading.species = std::move(*species);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,8 @@
 // "<file>.bin": its species as the reader returns them, in binary.  Reading
 // them back costs a tenth of parsing the text, which is most of a one-run
 // deck's time.  The copy is used only while the text's size, modification
-// time and hash are those it was made from; otherwise the text is parsed and
+// time and hash are those it was made from (or, without hashing the text,
+// while the file's identity is, below); otherwise the text is parsed and
 // the copy made anew (when the directory can be written; else it is simply
 // not kept).
 //
@@ -19,6 +21,14 @@
 // ReadThermoData for the same text and list.
 ThermoReading ReadThermoDataCompiled(const std::string& path, std::string_view text,
                                      const std::vector<std::string>* elements = nullptr);
+
+// The species of the data file at `path` from its compiled copy alone,
+// without reading the text, when the file is the very one the copy was made
+// from: same size, modification and status-change times, inode and device,
+// and last changed well before the copy was written.  Nothing otherwise (then
+// ReadThermoDataCompiled reads and checks the text).
+std::optional<ThermoReading> ReadThermoDataByIdentity(const std::string& path,
+                                                      const std::vector<std::string>* elements = nullptr);
 
 // The path of the compiled copy of a data file.
 std::string CompiledCopyPath(const std::string& path);

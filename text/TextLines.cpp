@@ -19,11 +19,15 @@ std::vector<std::string_view> SplitTextLines(std::string_view text)
     return lines;
 }
 
+// Plain loops: the library's find_first_not_of with a set searches the set
+// for every character, which made trimming a good part of reading the
+// ingredient database.
 std::string_view TrimBlanks(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    std::size_t first = 0, end = text.size();
+    while (first < end && IsBlank(text[first]))
+        ++first;
+    while (end > first && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(first, end - first);
 }

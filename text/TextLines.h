@@ -8,5 +8,11 @@
 // line is never cut, whatever its length.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
 
+// A blank or a tab: what separates and pads the fields of every file here.
+inline bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 // The text without blanks and tabs at either end.
 std::string_view TrimBlanks(std::string_view text);

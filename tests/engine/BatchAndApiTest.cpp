@@ -2,10 +2,13 @@
 // of the thermochemical data, each against the program run on one deck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -392,6 +395,65 @@ TEST_F(CompiledCopyTest, RebuiltWhenTheTextChanges)
     ASSERT_TRUE(damaged.ok());
     ExpectSameSpecies(damaged.species, edited.species);
     EXPECT_GT(fs::file_size(CompiledCopyPath(m_path)), 100u);
+}
+
+// Stamps the compiled copy as written long after the text's last change.
+void SettleCopy(const std::string& path)
+{
+    const fs::path copy = CompiledCopyPath(path);
+    fs::last_write_time(copy, fs::file_time_type::clock::now() + std::chrono::hours(1));
+}
+
+// A copy written well after the text last changed is read on the file's
+// identity alone, and gives what the text gives; an edit that keeps the
+// size and restores the modification time still changes the file's status
+// time, so the copy is not trusted on identity and the hash sees the edit.
+// Catches a stale copy served because the text was not read.
+TEST_F(CompiledCopyTest, TrustedOnIdentityOnlyWhileTheFileIsTheSame)
+{
+    const std::vector<std::string> elements{"E", "C", "H", "O", "N", "CL", "AL"};
+    ASSERT_TRUE(Read(&elements).ok());  // makes the copy
+    SettleCopy(m_path);
+    const std::optional<ThermoReading> quick = ReadThermoDataByIdentity(m_path, &elements);
+    ASSERT_TRUE(quick.has_value());
+    ASSERT_TRUE(quick->ok());
+    ExpectSameSpecies(quick->species, ReadThermoData(ReadTextFile(m_path), &elements).species);
+
+    std::string text = ReadTextFile(m_path);
+    const std::string before = " 5.006608890D+03";  // first coefficient of AL
+    const std::size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, before.size(), " 6.006608890D+03");
+    const fs::file_time_type time = fs::last_write_time(m_path);
+    Write(m_path, text);
+    fs::last_write_time(m_path, time);
+    EXPECT_FALSE(ReadThermoDataByIdentity(m_path, &elements).has_value());
+    const ThermoReading edited = Read(&elements);
+    ASSERT_TRUE(edited.ok());
+    const auto aluminium = std::find_if(edited.species.begin(), edited.species.end(),
+                                        [](const Species& s) { return s.name == "AL"; });
+    ASSERT_NE(aluminium, edited.species.end());
+    EXPECT_EQ(aluminium->intervals[0].a[0], 6006.60889);
+}
+
+// A copy written in the same moment as the text's last change is not
+// trusted on identity (two edits within one tick of the file system's clock
+// look alike) until a read through the hash, after the change has settled,
+// confirms it.  Catches the confirmation stamping a copy it did not check,
+// or never stamping one.
+TEST_F(CompiledCopyTest, FreshCopyConfirmedOnceSettled)
+{
+    const fs::path copy = CompiledCopyPath(m_path);
+    ASSERT_TRUE(Read().ok());  // makes the copy
+    // The copy stamped as written at the text's own last change.
+    fs::last_write_time(copy, fs::last_write_time(m_path));
+    EXPECT_FALSE(ReadThermoDataByIdentity(m_path).has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));  // past the settling time
+    const ThermoReading confirmed = Read();
+    ASSERT_TRUE(confirmed.ok());
+    const std::optional<ThermoReading> quick = ReadThermoDataByIdentity(m_path);
+    ASSERT_TRUE(quick.has_value());
+    ExpectSameSpecies(quick->species, confirmed.species);
 }
 
 // A fault in a species the case does not use is not told through the copy
