@@ -124,9 +124,24 @@ Command Parse(const std::vector<std::string>& arguments)
     return command;
 }
 
-// The data files of setup.kal in the current directory, or the installed
-// ones where there is none; nothing, with the reason, when they cannot be had.
-std::optional<EngineData> LoadData(std::string& failure)
+int Refuse(std::FILE* errors, const std::string& message)
+{
+    std::fprintf(errors, "tharsel: %s\n(tharsel --help tells how it is used)\n", message.c_str());
+    return kEngineNoCase;
+}
+
+std::string Fixed(double value, int decimals)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+constexpr int kWeightDecimals = 4;
+
+}  // namespace
+
+std::optional<EngineData> LoadWorkingDirectoryData(std::string& failure)
 {
     const FileText file = FileText::Read("setup.kal", kLargestInputFile);
     std::optional<std::string> text;
@@ -145,23 +160,6 @@ std::optional<EngineData> LoadData(std::string& failure)
     }
     return EngineData::Load(setup.paths.ingredientDatabase, setup.paths.thermoData, failure);
 }
-
-int Refuse(std::FILE* errors, const std::string& message)
-{
-    std::fprintf(errors, "tharsel: %s\n(tharsel --help tells how it is used)\n", message.c_str());
-    return kEngineNoCase;
-}
-
-std::string Fixed(double value, int decimals)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-constexpr int kWeightDecimals = 4;
-
-}  // namespace
 
 std::vector<double> RoundedWeights(const std::vector<double>& weights, int decimals)
 {
@@ -202,7 +200,7 @@ int RunOptimiseCommand(const std::vector<std::string>& arguments, std::FILE* out
     if (!command.fault.empty())
         return Refuse(errors, command.fault);
     std::string failure;
-    const std::optional<EngineData> data = LoadData(failure);
+    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure);
     if (!data) {
         std::fprintf(errors, "tharsel: %s\n", failure.c_str());
         return kEngineNoCase;
