@@ -131,6 +131,15 @@ QValueAxis* Axis(QChart* chart, const QString& title, Qt::Alignment where, doubl
     const double margin = high > low ? (high - low) * 0.05 : std::max(std::fabs(low) * 0.01, 1.0);
     axis->setRange(low - margin, high + margin);
     axis->applyNiceNumbers();
+    // The plots are small, and crowded labels are elided: more than six
+    // ticks become every other one (the range grown by a step if need be).
+    const int intervals = axis->tickCount() - 1;
+    if (intervals > 5) {
+        const double step = (axis->max() - axis->min()) / intervals;
+        if (intervals % 2 != 0)
+            axis->setMax(axis->max() + step);
+        axis->setTickCount((intervals + 1) / 2 + 1);
+    }
     // Whole numbers keep the labels short enough to be shown unelided.
     axis->setLabelFormat(axis->max() - axis->min() > 20.0 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
     chart->addAxis(axis, where);

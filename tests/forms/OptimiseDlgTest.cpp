@@ -199,6 +199,7 @@ void OptimiseDlgTest::useThisCompositionFillsTheForm()
     QVERIFY(progress != nullptr);
     QCOMPARE(progress->value(), progress->maximum());
 
+    QTest::qWait(200);  // the plots lay themselves out on later events
     // The status and result lines fit their labels.
     const QStringList misfits = TextsThatDoNotFit(optimiser);
     QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(" | ")));
