@@ -229,6 +229,69 @@ TEST(Optimiser, CancelAndProgress)
     }
 }
 
+// The plots' points: every composition of a share sweep and of the
+// trade-off keeps the bounds, sums to 100 and stays under the cap; none beats
+// the optimum; the sweep of each ingredient runs over its whole feasible
+// range and passes through the optimum; no trade-off point beats a point of
+// the front in both Isp and density-Isp.  Catches a sweep that leaves the
+// bounds or misses the optimum, and a front that keeps a dominated point.
+TEST(Optimiser, PlotPointsKeepTheBoundsAndTheFront)
+{
+    const OptimiseProblem problem = AluminisedProblem(8.0, OptimiseObjective::Isp, 3500.0);
+    const OptimiseResult result = Optimise(Data(), problem);
+    ASSERT_EQ(result.status, OptimiseResult::Status::Found);
+    const double tolerance = kOptimiseTolerance * result.best.objective;
+    auto expectFeasible = [&](const CompositionFigures& point) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_GE(point.weights[i], problem.ingredients[i].min - 1e-9);
+            EXPECT_LE(point.weights[i], problem.ingredients[i].max + 1e-9);
+            sum += point.weights[i];
+        }
+        EXPECT_NEAR(sum, 100.0, 1e-9);
+    };
+    // The feasible range of each share: AP 60-80, HTPB 8-20, Al 5-25 here.
+    const double from[3] = {60.0, 8.0, 5.0}, to[3] = {80.0, 20.0, 25.0};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::vector<CompositionFigures> sweep = ShareSweep(Data(), problem, result.best.weights, i, 21);
+        ASSERT_EQ(sweep.size(), 21u);
+        EXPECT_NEAR(sweep.front().weights[i], from[i], 1e-9);
+        EXPECT_NEAR(sweep.back().weights[i], to[i], 1e-9);
+        for (const CompositionFigures& point : sweep) {
+            expectFeasible(point);
+            if (point.ok && point.chamberTemperature <= 3500.0) {
+                EXPECT_LE(point.objective, result.best.objective + tolerance);
+            }
+        }
+    }
+    // Through the optimum: a sweep whose share steps land on the optimum's.
+    OptimiseProblem pinned = problem;
+    pinned.ingredients[0].min = pinned.ingredients[0].max = result.best.weights[0];
+    const std::vector<CompositionFigures> at = ShareSweep(Data(), pinned, result.best.weights, 0, 2);
+    ASSERT_EQ(at.size(), 2u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(at.front().weights[i], result.best.weights[i], 1e-9) << i;
+
+    const std::vector<CompositionFigures> cloud = TradeOffSample(Data(), problem, 200);
+    ASSERT_GT(cloud.size(), 50u);
+    for (const CompositionFigures& point : cloud) {
+        expectFeasible(point);
+        EXPECT_TRUE(point.ok);
+        EXPECT_LE(point.chamberTemperature, 3500.0);
+        EXPECT_LE(point.isp, result.best.objective + tolerance);
+    }
+    const std::vector<std::size_t> front = ParetoFront(cloud);
+    ASSERT_FALSE(front.empty());
+    for (std::size_t k : front) {
+        for (const CompositionFigures& other : cloud) {
+            EXPECT_FALSE(other.isp > cloud[k].isp && other.densityIsp > cloud[k].densityIsp)
+                << "dominated front point " << k;
+        }
+    }
+    for (std::size_t k = 1; k < front.size(); ++k)
+        EXPECT_LT(cloud[front[k - 1]].isp, cloud[front[k]].isp);
+}
+
 // The nearest point of the bounds at a total: within the bounds, at the
 // total, and a point already there is kept.  Catches a projection that
 // leaves a weight outside its bounds when others are clamped.
