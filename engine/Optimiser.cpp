@@ -346,6 +346,90 @@ std::vector<Vector> Lattice(const Bounds& bounds, int steps)
 
 // --- the ascent ------------------------------------------------------------
 
+// The quadratic model of the score about a point, and the chamber
+// temperature's gradient, all along compositions of total 100.  An
+// ingredient whose stencil points could not be computed is held where it is.
+struct Model {
+    Vector gradient;
+    Matrix hessian{0};
+    Vector temperatureGradient;
+    std::vector<bool> movable;
+    double Gain(const Vector& d) const
+    {
+        const Vector hd = hessian.Times(d);
+        return Dot(gradient, d) + 0.5 * Dot(d, hd);
+    }
+};
+
+// A bound on how fast the model's slope changes (the Hessian's Frobenius
+// norm, above its spectral norm): steps of 1 / bound never overshoot.  A
+// flat model gets a tiny bound, so its step goes straight to the bounds.
+double SlopeBound(const Model& model)
+{
+    double sum = 0.0;
+    for (double value : model.hessian.cells)
+        sum += value * value;
+    return std::max(std::sqrt(sum), 1e-9 * (MaxNorm(model.gradient) + 1.0));
+}
+
+// One-sided differences in added mass: the figures of a composition do not
+// change when every mass is scaled, so adding h percent of one ingredient is
+// a real mixture however small its weight.  The points: w + h e_i and
+// w + 2h e_i for each i (at 2i and 2i + 1), then w + h e_i + h e_j for each
+// i < j.  They give the gradient to second order and the Hessian to first.
+std::vector<Vector> Stencil(const Vector& w, double h)
+{
+    const std::size_t n = w.size();
+    std::vector<Vector> points;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (double k : {1.0, 2.0}) {
+            points.push_back(w);
+            points.back()[i] += k * h;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            points.push_back(w);
+            points.back()[i] += h;
+            points.back()[j] += h;
+        }
+    }
+    return points;
+}
+
+// The model of n ingredients from the score f0 and temperature t0 at the
+// point and f and t at the stencil's points (infinite where not computed).
+Model ModelFromStencil(std::size_t n, double f0, double t0, const Vector& f, const Vector& t, double h)
+{
+    Vector g(n, 0.0), gt(n, 0.0);
+    Matrix hessian(n);
+    Model model;
+    model.movable.assign(n, true);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double f1 = f[2 * i], f2 = f[2 * i + 1];
+        if (!std::isfinite(f1) || !std::isfinite(f2)) {
+            model.movable[i] = false;
+            continue;
+        }
+        g[i] = (-3.0 * f0 + 4.0 * f1 - f2) / (2.0 * h);
+        hessian.at(i, i) = (f0 - 2.0 * f1 + f2) / (h * h);
+        gt[i] = (-3.0 * t0 + 4.0 * t[2 * i] - t[2 * i + 1]) / (2.0 * h);
+    }
+    std::size_t k = 2 * n;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j, ++k) {
+            double value = 0.0;
+            if (model.movable[i] && model.movable[j] && std::isfinite(f[k]))
+                value = (f[k] - f[2 * i] - f[2 * j] + f0) / (h * h);
+            hessian.at(i, j) = hessian.at(j, i) = value;
+        }
+    }
+    model.gradient = Tangential(g);
+    model.hessian = Tangential(hessian);
+    model.temperatureGradient = Tangential(gt);
+    return model;
+}
+
 // What an ascent climbs: the objective under the cap, or, to find a point
 // under the cap at all, the chamber temperature downwards.
 enum class Goal { Objective, Cooler };
@@ -424,81 +508,18 @@ private:
     // A gain too small to climb for: a hundredth of the promised accuracy.
     double Enough(const Scored& x) const { return 0.01 * kOptimiseTolerance * std::max(std::fabs(x.score), 1.0); }
 
-    // The quadratic model of the score about a point, and the chamber
-    // temperature's gradient, all along compositions of total 100.
-    struct Model {
-        Vector gradient;
-        Matrix hessian{0};
-        Vector temperatureGradient;
-        std::vector<bool> movable;
-        double Gain(const Vector& d) const
-        {
-            const Vector hd = hessian.Times(d);
-            return Dot(gradient, d) + 0.5 * Dot(d, hd);
-        }
-    };
-
-    // One-sided differences in added mass: the score of a composition does
-    // not change when every mass is scaled, so adding h percent of one
-    // ingredient is a real mixture however small its weight; the points
-    // x + h e_i, x + 2h e_i and x + h e_i + h e_j give the gradient to
-    // second order and the Hessian to first.
+    // The model about x from the stencil's compositions (see Stencil).
     Model Derivatives(const Scored& x)
     {
-        const std::size_t n = x.figures.weights.size();
-        const double h = kStencil;
-        std::vector<Vector> points;
-        for (std::size_t i = 0; i < n; ++i) {
-            for (double k : {1.0, 2.0}) {
-                Vector p = x.figures.weights;
-                p[i] += k * h;
-                points.push_back(p);
-            }
+        const std::vector<CompositionFigures> figures = m_evaluator.Batch(Stencil(x.figures.weights, kStencil));
+        Vector scores(figures.size()), temperatures(figures.size());
+        for (std::size_t k = 0; k < figures.size(); ++k) {
+            const CompositionFigures& f = figures[k];
+            scores[k] = !f.ok ? kInfinity : m_goal == Goal::Cooler ? -f.chamberTemperature : f.objective;
+            temperatures[k] = f.ok ? f.chamberTemperature : kInfinity;
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = i + 1; j < n; ++j) {
-                Vector p = x.figures.weights;
-                p[i] += h;
-                p[j] += h;
-                points.push_back(p);
-            }
-        }
-        const std::vector<CompositionFigures> figures = m_evaluator.Batch(points);
-        auto score = [&](std::size_t k) {
-            const Scored s = Score(figures[k]);
-            return figures[k].ok ? (m_goal == Goal::Cooler ? s.score : figures[k].objective) : kInfinity;
-        };
-        auto temperature = [&](std::size_t k) { return figures[k].ok ? figures[k].chamberTemperature : kInfinity; };
-        const double f0 = x.score;
-        const double t0 = x.figures.chamberTemperature;
-        Model model;
-        Vector g(n, 0.0), gt(n, 0.0);
-        Matrix hessian(n);
-        model.movable.assign(n, true);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double f1 = score(2 * i), f2 = score(2 * i + 1);
-            if (!std::isfinite(f1) || !std::isfinite(f2)) {
-                model.movable[i] = false;
-                continue;
-            }
-            g[i] = (-3.0 * f0 + 4.0 * f1 - f2) / (2.0 * h);
-            hessian.at(i, i) = (f0 - 2.0 * f1 + f2) / (h * h);
-            gt[i] = (-3.0 * t0 + 4.0 * temperature(2 * i) - temperature(2 * i + 1)) / (2.0 * h);
-        }
-        std::size_t k = 2 * n;
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = i + 1; j < n; ++j, ++k) {
-                const double fij = score(k);
-                double value = 0.0;
-                if (model.movable[i] && model.movable[j] && std::isfinite(fij))
-                    value = (fij - score(2 * i) - score(2 * j) + f0) / (h * h);
-                hessian.at(i, j) = hessian.at(j, i) = value;
-            }
-        }
-        model.gradient = Tangential(g);
-        model.hessian = Tangential(hessian);
-        model.temperatureGradient = Tangential(gt);
-        return model;
+        return ModelFromStencil(x.figures.weights.size(), x.score, x.figures.chamberTemperature, scores,
+                                temperatures, kStencil);
     }
 
     // The step's bounds: the ingredients' bounds and the trust region.
@@ -535,10 +556,7 @@ private:
         StepBounds(model, x, trust, lo, hi);
         const std::optional<Cut> cut = CapCut(model, x, 0.0);
         const Cut* cutPointer = cut ? &*cut : nullptr;
-        double lipschitz = 0.0;
-        for (double value : model.hessian.cells)
-            lipschitz += value * value;
-        lipschitz = std::max(std::sqrt(lipschitz), 1e-9 * (MaxNorm(model.gradient) + 1.0));
+        const double lipschitz = SlopeBound(model);
         Vector d = Project(Vector(lo.size(), 0.0), lo, hi, 0.0, cutPointer);
         Vector y = d;
         double momentum = 1.0;
