@@ -182,11 +182,12 @@ COptimiseDlg::COptimiseDlg(OptimiseFormCase formCase, UseComposition use, QWidge
     double total = 0.0;
     for (int r = 0; r < m_rows; ++r)
         total += m_case.weights[static_cast<std::size_t>(r)];
-    // The bounds start 10 % either side of the form's share of each row.
+    // The bounds start 10 % either side of the form's share of each row, or
+    // at 0 to 100 % while the form has no weights.
     for (int r = 0; r < m_rows; ++r) {
         const double share = total > 0.0 ? 100.0 * m_case.weights[static_cast<std::size_t>(r)] / total : 0.0;
-        m_min[r] = std::max(0.0, std::round(share - 10.0));
-        m_max[r] = std::min(100.0, std::round(share + 10.0));
+        m_min[r] = total > 0.0 ? std::max(0.0, std::round(share - 10.0)) : 0.0;
+        m_max[r] = total > 0.0 ? std::min(100.0, std::round(share + 10.0)) : 100.0;
     }
     MapClicked(kCancelButton, [this] { OnStop(); });
     MapClicked(kUseButton, [this] { OnUseComposition(); });

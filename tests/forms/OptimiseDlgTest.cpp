@@ -59,6 +59,7 @@ private slots:
     void cancelWhileTheFormStaysUsable();
     void refusals_data();
     void refusals();
+    void formWithoutWeightsOpensWideBounds();
     void oneIngredientIsRefused();
     void changedRowsAreNotFilled();
 
@@ -314,6 +315,24 @@ void OptimiseDlgTest::refusals()
     QCOMPARE(QString::fromStdString(m_boxes->Boxes().front().text), message);
     QVERIFY(!optimiser->IsRunning());
     QVERIFY(!optimiser->Outcome().has_value());
+}
+
+// Catches bounds made from weights the form does not have yet (all zero):
+// they would sum to less than 100 and refuse the first Optimise.
+void OptimiseDlgTest::formWithoutWeightsOpensWideBounds()
+{
+    FillForm({41, 42}, {"0", "0"});
+    COptimiseDlg* optimiser = OpenOptimiser();
+    QVERIFY(optimiser != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(optimiser));
+    for (int row = 1; row <= 2; ++row) {
+        QCOMPARE(optimiser->GetDlgItemText(COptimiseDlg::MinField(row)), std::string("0"));
+        QCOMPARE(optimiser->GetDlgItemText(COptimiseDlg::MaxField(row)), std::string("100"));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // Enter is Optimise
+    QTRY_VERIFY_WITH_TIMEOUT(optimiser->Outcome().has_value() && !optimiser->IsRunning(), 60000);
+    QVERIFY(m_boxes->Boxes().empty());
+    QCOMPARE(optimiser->Outcome()->result.status, OptimiseResult::Status::Found);
 }
 
 // Catches an optimiser opened over a single ingredient, which has nothing
