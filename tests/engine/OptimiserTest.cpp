@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -99,6 +100,11 @@ struct OptimumCase {
     int boundIngredient;
     double boundValue;
 };
+
+void PrintTo(const OptimumCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class OptimumAgainstGrid : public testing::TestWithParam<OptimumCase> {};
 
@@ -415,6 +421,11 @@ struct Refusal {
     const char* arguments;
     const char* says;  // part of the message
 };
+
+void PrintTo(const Refusal& r, std::ostream* out)
+{
+    *out << r.name;
+}
 
 class OptimiseRefusal : public OptimiseCommandTest, public testing::WithParamInterface<Refusal> {};
 
