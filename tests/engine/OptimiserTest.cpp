@@ -416,6 +416,67 @@ TEST_F(OptimiseCommandTest, PrintsTheOptimumAsCsv)
     EXPECT_GT(numbers[0], 2700.0);  // vacuum Isp in m/s, not in seconds
 }
 
+#define BOUNDS3 " --ingredient 41:60:80 --ingredient 42:8:20 --ingredient 1:5:25"
+#define PRESSURES " --pc 1000 --pe 14.696"
+
+struct CommandFlags {
+    const char* name;
+    const char* arguments;  // besides the pressures and the ingredients
+    const char* column;     // the first column's header
+    bool frozen;
+    bool atm;
+    OptimiseObjective objective;
+    std::optional<double> cap;
+};
+
+void PrintTo(const CommandFlags& f, std::ostream* out)
+{
+    *out << f.name;
+}
+
+class OptimiseCommandFlags : public OptimiseCommandTest, public testing::WithParamInterface<CommandFlags> {};
+
+// Each option reaches the search: the printed objective and temperature are
+// those of the printed weights computed with the options, and the cap holds.
+// Catches --frozen, --atm or --max-tc read but not used.
+TEST_P(OptimiseCommandFlags, OptimumComputedWithTheOptions)
+{
+    const CommandFlags& f = GetParam();
+    const std::string pressures = f.atm ? " --pc 20 --pe 1" : " --pc 20 --pe 14.696";
+    ASSERT_EQ(Run(std::string(f.arguments) + pressures + BOUNDS3), kEngineAllRuns) << m_err;
+    const std::size_t lineBreak = m_out.find('\n');
+    ASSERT_NE(lineBreak, std::string::npos);
+    EXPECT_EQ(m_out.substr(0, m_out.find(',')), f.column);
+    const std::vector<double> numbers = CsvNumbers(m_out.substr(lineBreak + 1, m_out.size() - lineBreak - 2));
+    ASSERT_EQ(numbers.size(), 5u);
+
+    OptimiseProblem problem = AluminisedProblem(8.0, f.objective, f.cap);
+    problem.frozen = f.frozen;
+    problem.conditions.options.pressureInAtm = f.atm;
+    problem.conditions.chamberPsia = 20.0;
+    problem.conditions.exitPsia = f.atm ? 1.0 : 14.696;
+    const CompositionFigures printed = EvaluateComposition(Data(), problem, {numbers[2], numbers[3], numbers[4]});
+    ASSERT_TRUE(printed.ok) << printed.failure;
+    EXPECT_NEAR(numbers[0], printed.objective, 0.01);  // 3 decimals printed; weights to 1e-4 %
+    EXPECT_NEAR(numbers[1], printed.chamberTemperature, 0.1);
+    if (f.cap) {
+        EXPECT_LE(numbers[1], *f.cap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Optimiser, OptimiseCommandFlags,
+    testing::Values(
+        // 20 atm to 1 atm is not 20 psia to 14.696 psia: a lost --atm shows.
+        CommandFlags{"Atmospheres", "--atm --objective isp", "isp_m_s", false, true, OptimiseObjective::Isp,
+                     std::nullopt},
+        CommandFlags{"FrozenIsp", "--frozen --objective isp", "frozen_isp_m_s", true, false,
+                     OptimiseObjective::Isp, std::nullopt},
+        // Uncapped, the c* optimum burns at 2940 K.
+        CommandFlags{"CstarUnderACap", "--objective cstar --max-tc 2800", "cstar_m_s", false, false,
+                     OptimiseObjective::Cstar, 2800.0}),
+    [](const testing::TestParamInfo<CommandFlags>& row) { return std::string(row.param.name); });
+
 struct Refusal {
     const char* name;
     const char* arguments;
@@ -438,8 +499,6 @@ TEST_P(OptimiseRefusal, StatusTwoAndAMessage)
     EXPECT_NE(m_err.find(GetParam().says), std::string::npos) << m_err;
 }
 
-#define BOUNDS3 " --ingredient 41:60:80 --ingredient 42:8:20 --ingredient 1:5:25"
-#define PRESSURES " --pc 1000 --pe 14.696"
 
 INSTANTIATE_TEST_SUITE_P(
     Optimiser, OptimiseRefusal,
