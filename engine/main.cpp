@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "Engine.h"
+#include "OptimiseCommand.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: tharsel [--jobs N] [DECK...]\n"
+    "       tharsel --optimise --objective isp|density-isp|cstar|ivac [--frozen]\n"
+    "               --pc P --pe P [--atm] [--max-tc K] --ingredient N:MIN:MAX ...\n"
     "\n"
     "Computes the combustion and rocket performance of solid propellants.\n"
     "\n"
@@ -26,12 +29,27 @@ const char kUsage[] =
     "\".results.csv\" in place of its extension.  A deck that fails is told on\n"
     "standard error, prefixed with its path; the others are computed all the same.\n"
     "\n"
-    "  --jobs N     compute up to N decks at once (default: one per core)\n"
+    "With --optimise, finds the weights of 2 to 10 ingredients (each by its line\n"
+    "in the ingredient database, between MIN and MAX weight percent, summing to\n"
+    "100) that maximise the objective, and prints CSV on standard output: a\n"
+    "header line, then the objective (Isp, vacuum Isp and c* in m/s; density-Isp\n"
+    "as Isp in m/s times the density in g/cm3), the chamber temperature in K and\n"
+    "one weight per ingredient in the order given.\n"
+    "\n"
+    "  --jobs N     compute up to N decks, or compositions of --optimise, at once\n"
+    "               (default: one per core)\n"
+    "  --objective  isp, density-isp, cstar or ivac: what --optimise maximises\n"
+    "  --frozen     the objective of the frozen expansion, not the shifting one\n"
+    "  --pc P       chamber pressure, psia (atm with --atm)\n"
+    "  --pe P       exhaust pressure, psia (atm with --atm)\n"
+    "  --max-tc K   keep the chamber temperature at or below K kelvin\n"
+    "  --ingredient N:MIN:MAX  ingredient line N between MIN and MAX weight %\n"
     "  --help       show this text\n"
     "  --version    show the version\n"
     "\n"
-    "Exit status: 0 every run of every deck computed; 1 some run failed;\n"
-    "2 a setup file, deck or data file could not be used, or a wrong argument.\n";
+    "Exit status: 0 every run of every deck computed (or the optimum found);\n"
+    "1 some run failed (or no composition met the cap); 2 a setup file, deck or\n"
+    "data file could not be used, or a wrong argument.\n";
 
 int Refuse(const std::string& message)
 {
@@ -43,6 +61,18 @@ int Refuse(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    // --optimise is a command of its own, unless help or the version is asked for.
+    bool optimise = false;
+    for (int k = 1; k < argc && std::string_view(argv[k]) != "--"; ++k) {
+        const std::string_view argument = argv[k];
+        if (argument == "--help" || argument == "--version") {
+            optimise = false;
+            break;
+        }
+        optimise = optimise || argument == "--optimise";
+    }
+    if (optimise)
+        return RunOptimiseCommand(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
     std::vector<std::string> decks;
     unsigned jobs = 0;
     bool options = true;
@@ -56,7 +86,8 @@ int main(int argc, char** argv)
             std::printf("tharsel %s\n", THARSEL_VERSION);
             return 0;
         }
-        if (options && argument == "--") {
+        if (options && argument == "--optimise") {
+        } else if (options && argument == "--") {
             options = false;
         } else if (options && (argument == "--jobs" || argument == "-j")) {
             const std::string_view count = k + 1 < argc ? std::string_view(argv[++k]) : std::string_view();

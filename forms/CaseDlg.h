@@ -44,6 +44,12 @@ public:
     void ShowError(const std::string& text) override;
     CommandOutcome System(const std::string& commandLine) override;
 
+    // Opens the composition optimiser over the form's ingredient rows (2 to
+    // 10), beside the form, which stays usable; "Use this composition" there
+    // puts the optimum's weights into the rows (CaseOptimise.cpp).  While an
+    // optimiser is open, it is brought to the front instead.
+    void OnOptimise();
+
     // Icon 128, at both sizes, for as long as the form lives.
     const QIcon m_hIcon;
 
@@ -59,8 +65,6 @@ public:
     // The cases of the working directory, the most recently saved first, at
     // most eight: the File menu lists them.
     static std::vector<std::string> RecentCases();
-    // Tools > Optimise... (CaseOptimise.cpp).
-    void OnOptimise();
 
     QMenuBar* MenuBar() const { return m_menuBar; }
     QStatusBar* StatusLine() const { return m_statusLine; }

@@ -72,3 +72,24 @@ inline constexpr ParametricGridRow kParametricGrid[10] = {
 constexpr int ChamberCell(int run) { return kParametricGrid[run - 1].chamber; }
 constexpr int ExhaustCell(int run) { return kParametricGrid[run - 1].exhaust; }
 constexpr int MassCell(int run, int component) { return kParametricGrid[run - 1].mass[component - 1]; }
+
+// Template 140, the composition optimiser.  Row r (1 to 10) of its table:
+// the ingredient's number and name, its bounds and its optimum share.
+constexpr int OptimiseIdCell(int row) { return 1200 + row; }
+constexpr int OptimiseNameCell(int row) { return 1210 + row; }
+constexpr int OptimiseMinField(int row) { return 1220 + row; }
+constexpr int OptimiseMaxField(int row) { return 1230 + row; }
+constexpr int OptimiseOptimumCell(int row) { return 1240 + row; }
+inline constexpr int IDC_SHARE_PLOT_BOX = 1270;
+inline constexpr int IDC_TRADE_OFF_PLOT_BOX = 1271;
+inline constexpr int IDC_OBJECTIVE_LIST = 1280;
+inline constexpr int IDC_FROZEN_BOX = 1281;
+inline constexpr int IDC_OPTIMISE_CHAMBER = 1282;
+inline constexpr int IDC_OPTIMISE_EXHAUST = 1283;
+inline constexpr int IDC_PRESSURES_LABEL = 1285;
+inline constexpr int IDC_TC_CAP = 1287;
+inline constexpr int IDC_PROGRESS_BAR = 1288;  // made in code, under the template's controls
+inline constexpr int IDC_OPTIMISE_STATUS = 1289;
+inline constexpr int IDC_OPTIMISE_RESULT = 1290;
+inline constexpr int IDC_CANCEL_OPTIMISE = 1291;
+inline constexpr int IDC_USE_COMPOSITION = 1292;

@@ -52,20 +52,6 @@ void ChooseInNextFileDialog(const QString& file, int triesLeft = 200)
     });
 }
 
-QAction* MenuEntry(QMenuBar* bar, const QString& menu, const QString& entry)
-{
-    for (QAction* title : bar->actions()) {
-        if (title->text().remove('&') != menu || title->menu() == nullptr)
-            continue;
-        emit title->menu()->aboutToShow();
-        for (QAction* action : title->menu()->actions()) {
-            if (action->text().remove('&').section('\t', 0, 0) == entry)
-                return action;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 class CaseGuideTest : public QObject {
@@ -89,7 +75,7 @@ private slots:
     void ctrlNGivesAFreshForm();
     void recentCasesNewestFirst();
     void menuTitlesLeaveTheButtonsTheirKeys();
-    void optimiseSaysItIsNotBuiltIn();
+    void toolsOptimiseReachesTheForm();
     void focusReturnsAfterAMessageBox();
 
 private:
@@ -398,14 +384,16 @@ void CaseGuideTest::menuTitlesLeaveTheButtonsTheirKeys()
     QTRY_COMPARE(m_work->CommandLog(), (QStringList{"tharsel", "notepad probe.out"}));
 }
 
-// Catches the Tools entry not reaching its handler.
-void CaseGuideTest::optimiseSaysItIsNotBuiltIn()
+// Catches the Tools entry not reaching the optimiser: on a form of one
+// ingredient it says what the optimiser needs, in a box the form owns.
+void CaseGuideTest::toolsOptimiseReachesTheForm()
 {
     QAction* optimise = MenuEntry(Form().MenuBar(), "Tools", "Optimise...");
     QVERIFY(optimise != nullptr);
     optimise->trigger();
     QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
-    QCOMPARE(m_boxes->Boxes().front().text, std::string("The optimiser is not built into this version."));
+    QCOMPARE(m_boxes->Boxes().front().text,
+             std::string("Optimising a composition needs 2 to 10 ingredients on the form."));
     QCOMPARE(m_boxes->Boxes().front().owner, m_form.get());
 }
 

@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
@@ -203,4 +205,18 @@ bool TypeInto(CDialog& dialog, int id, const QString& text)
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
     return true;
+}
+
+QAction* MenuEntry(QMenuBar* bar, const QString& menu, const QString& entry)
+{
+    for (QAction* title : bar->actions()) {
+        if (title->text().remove('&') != menu || title->menu() == nullptr)
+            continue;
+        emit title->menu()->aboutToShow();
+        for (QAction* action : title->menu()->actions()) {
+            if (action->text().remove('&').section('\t', 0, 0) == entry)
+                return action;
+        }
+    }
+    return nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAction>
+#include <QMenuBar>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,10 @@ QString SaveRendering(QWidget* window, const QString& name);
 // selected), then types TEXT over it as a person would.  False, with nothing
 // typed, when the field does not take the focus (a disabled field).
 bool TypeInto(CDialog& dialog, int id, const QString& text);
+
+// The entry ENTRY (its text without mnemonic and shortcut) of menu MENU of
+// BAR, as the menu holds it when it opens; null when there is none.
+QAction* MenuEntry(QMenuBar* bar, const QString& menu, const QString& entry);
 
 // COUNT lines "ingredient 1" to "ingredient COUNT", each ending in LINEEND.
 QByteArray NumberedLines(int count, const QByteArray& lineEnd = "\n");

@@ -2,6 +2,7 @@
 // template puts it, every text in full, and renderings to look at.
 
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 
 #include "ControlIds.h"
@@ -34,9 +35,12 @@ void TemplatesTest::templates_data()
     QTest::newRow("130 ingredient picker") << &kIngredientDialogTemplate << "Ingredients" << QSize(460, 212) << 7;
     QTest::newRow("131 parametric run form")
         << &kParametricDialogTemplate << "Parametric Parameters" << QSize(278, 235) << 87;
+    QTest::newRow("140 composition optimiser")
+        << &kOptimiseDialogTemplate << "Optimise Composition" << QSize(526, 282) << 73;
 }
 
-// Catches a template transcribed with a control missing or twice, a wrong
+// Catches a template transcribed with a control missing or twice (or two
+// controls of one number), a wrong
 // caption or size, a control placed elsewhere than its numbers say, or a
 // text that does not fit.
 void TemplatesTest::templates()
@@ -47,6 +51,14 @@ void TemplatesTest::templates()
     QFETCH(int, controls);
 
     QCOMPARE(static_cast<int>(dialogTemplate->controls.size()), controls);
+    // Two controls of one number: the second could never be found.
+    QSet<int> numbers;
+    for (const ControlTemplate& control : dialogTemplate->controls) {
+        if (control.id == IDC_STATIC)
+            continue;
+        QVERIFY2(!numbers.contains(control.id), qPrintable(QStringLiteral("control %1 twice").arg(control.id)));
+        numbers.insert(control.id);
+    }
     MessageBoxRecorder boxes;
     CDialog dialog(*dialogTemplate);
     dialog.Create();
