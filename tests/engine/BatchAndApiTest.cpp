@@ -327,6 +327,20 @@ protected:
         return ReadThermoDataCompiled(m_path, ReadTextFile(m_path), elements);
     }
 
+    // Changes the first coefficient of AL from 5006.6 to 6006.6: the text
+    // keeps its size, and its modification time is put back.
+    void EditKeepingSizeAndTime() const
+    {
+        std::string text = ReadTextFile(m_path);
+        const std::string before = " 5.006608890D+03";
+        const std::size_t at = text.find(before);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, before.size(), " 6.006608890D+03");
+        const fs::file_time_type time = fs::last_write_time(m_path);
+        Write(m_path, text);
+        fs::last_write_time(m_path, time);
+    }
+
     fs::path m_dir;
     std::string m_path;
 };
@@ -375,14 +389,7 @@ TEST_F(CompiledCopyTest, GivesWhatTheTextGives)
 TEST_F(CompiledCopyTest, RebuiltWhenTheTextChanges)
 {
     ASSERT_TRUE(Read().ok());
-    std::string text = ReadTextFile(m_path);
-    const std::string before = " 5.006608890D+03";  // first coefficient of AL
-    const std::size_t at = text.find(before);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, before.size(), " 6.006608890D+03");
-    const fs::file_time_type time = fs::last_write_time(m_path);
-    Write(m_path, text);
-    fs::last_write_time(m_path, time);
+    ASSERT_NO_FATAL_FAILURE(EditKeepingSizeAndTime());
     const ThermoReading edited = Read();
     ASSERT_TRUE(edited.ok());
     const auto aluminium = std::find_if(edited.species.begin(), edited.species.end(),
@@ -419,14 +426,7 @@ TEST_F(CompiledCopyTest, TrustedOnIdentityOnlyWhileTheFileIsTheSame)
     ASSERT_TRUE(quick->ok());
     ExpectSameSpecies(quick->species, ReadThermoData(ReadTextFile(m_path), &elements).species);
 
-    std::string text = ReadTextFile(m_path);
-    const std::string before = " 5.006608890D+03";  // first coefficient of AL
-    const std::size_t at = text.find(before);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, before.size(), " 6.006608890D+03");
-    const fs::file_time_type time = fs::last_write_time(m_path);
-    Write(m_path, text);
-    fs::last_write_time(m_path, time);
+    ASSERT_NO_FATAL_FAILURE(EditKeepingSizeAndTime());
     EXPECT_FALSE(ReadThermoDataByIdentity(m_path, &elements).has_value());
     const ThermoReading edited = Read(&elements);
     ASSERT_TRUE(edited.ok());

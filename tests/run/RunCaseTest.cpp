@@ -17,6 +17,17 @@ namespace {
 using Lines = std::vector<std::string>;
 using Names = std::set<std::string>;
 
+// The deck of the record's defaults with the case name "demo".
+const char* const kDefaultDemoDeck = "demo    .out\r\n"
+                                     "                 \r\n"
+                                     "    1    0    1\r\n"
+                                     "1.000000    \r\n"
+                                     "298.000000  \r\n"
+                                     "0.300000    0.000000    0.000000    \r\n"
+                                     "00000000\r\n"
+                                     "    0\r\n"
+                                     "1000.000000 14.696000   0.000000    \r\n";
+
 // The form as a Run sees it: takes the form (succeeding or refusing as the
 // test says), records every message and every command, and runs each command
 // through the real interpreter.
@@ -94,15 +105,7 @@ TEST_F(RunCaseTest, NewFormNamedDemoRunsTheWholeSequence)
     RunCase(m_record, m_host);
 
     const std::string deck = ReadWholeFile("input.dat");
-    EXPECT_EQ(deck, "demo    .out\r\n"
-                    "                 \r\n"
-                    "    1    0    1\r\n"
-                    "1.000000    \r\n"
-                    "298.000000  \r\n"
-                    "0.300000    0.000000    0.000000    \r\n"
-                    "00000000\r\n"
-                    "    0\r\n"
-                    "1000.000000 14.696000   0.000000    \r\n");
+    EXPECT_EQ(deck, kDefaultDemoDeck);
     EXPECT_EQ(SplitLines(deck).size(), 9u);
     EXPECT_EQ(ReadWholeFile("demo.inp"), deck);
     EXPECT_EQ(ReadWholeFile("demo.out"), "report of demo\n" + deck);
@@ -287,15 +290,7 @@ TEST_F(RunCaseTest, SaveWritesTheDeckAndItsCopyAndStartsNothing)
     EXPECT_TRUE(SaveCase(m_record, m_host));
 
     const std::string deck = ReadWholeFile("input.dat");
-    EXPECT_EQ(deck, "demo    .out\r\n"
-                    "                 \r\n"
-                    "    1    0    1\r\n"
-                    "1.000000    \r\n"
-                    "298.000000  \r\n"
-                    "0.300000    0.000000    0.000000    \r\n"
-                    "00000000\r\n"
-                    "    0\r\n"
-                    "1000.000000 14.696000   0.000000    \r\n");
+    EXPECT_EQ(deck, kDefaultDemoDeck);
     EXPECT_EQ(ReadWholeFile("demo.inp"), deck);
     EXPECT_EQ(m_host.takes, 1);
     EXPECT_EQ(m_host.commands, Lines{});
