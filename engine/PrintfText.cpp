@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t kLongest = 511;  // as the 512-character buffer the report used
 
-struct Spec {
+struct Directive {
     bool left = false;
     int width = 0;
     int precision = -1;
@@ -19,84 +19,84 @@ struct Spec {
 };
 
 // Reads the conversion after a '%'; false for anything this file does not make.
-bool ReadSpec(const char*& p, Spec& spec)
+bool ReadDirective(const char*& p, Directive& directive)
 {
     while (*p == '-') {
-        spec.left = true;
+        directive.left = true;
         ++p;
     }
     if (*p == '+' || *p == ' ' || *p == '#' || *p == '0' || *p == '*')
         return false;
     while (*p >= '0' && *p <= '9')
-        spec.width = spec.width * 10 + (*p++ - '0');
+        directive.width = directive.width * 10 + (*p++ - '0');
     if (*p == '.') {
         ++p;
         if (*p == '*')
             return false;
-        spec.precision = 0;
+        directive.precision = 0;
         while (*p >= '0' && *p <= '9')
-            spec.precision = spec.precision * 10 + (*p++ - '0');
+            directive.precision = directive.precision * 10 + (*p++ - '0');
     }
     if (*p == 'z' || *p == 'l') {
-        spec.length = *p++;
+        directive.length = *p++;
         if (*p == 'l' || *p == 'h')
             return false;
     }
-    spec.conversion = *p;
-    if (spec.conversion == '\0')
+    directive.conversion = *p;
+    if (directive.conversion == '\0')
         return false;
     ++p;
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 's':
-        return spec.length == 0;
+        return directive.length == 0;
     case 'd':
-        return spec.precision < 0;
+        return directive.precision < 0;
     case 'u':
-        return spec.length == 'z' && spec.precision < 0;
+        return directive.length == 'z' && directive.precision < 0;
     case 'f':
     case 'e':
     case 'g':
-        return spec.length == 0;
+        return directive.length == 0;
     default:
         return false;
     }
 }
 
-void Pad(std::string& out, const char* text, std::size_t length, const Spec& spec)
+void Pad(std::string& out, const char* text, std::size_t length, const Directive& directive)
 {
-    const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    const std::size_t width = directive.width > 0 ? static_cast<std::size_t>(directive.width) : 0;
     const std::size_t fill = width > length ? width - length : 0;
-    if (!spec.left)
+    if (!directive.left)
         out.append(fill, ' ');
     out.append(text, length);
-    if (spec.left)
+    if (directive.left)
         out.append(fill, ' ');
 }
 
-void Real(std::string& out, double value, const Spec& spec)
+void Real(std::string& out, double value, const Directive& directive)
 {
     char buffer[400];
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
-    const std::chars_format style = spec.conversion == 'f'   ? std::chars_format::fixed
-                                    : spec.conversion == 'e' ? std::chars_format::scientific
+    const int precision = directive.precision < 0 ? 6 : directive.precision;
+    const std::chars_format style = directive.conversion == 'f'   ? std::chars_format::fixed
+                                    : directive.conversion == 'e' ? std::chars_format::scientific
                                                              : std::chars_format::general;
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value, style, precision);
     if (result.ec != std::errc()) {
         char fallback[512];
-        const char format[] = {'%', '.', '*', spec.conversion, '\0'};
+        const char format[] = {'%', '.', '*', directive.conversion, '\0'};
         const int length = std::snprintf(fallback, sizeof fallback, format, precision, value);
-        Pad(out, fallback, static_cast<std::size_t>(length < 0 ? 0 : std::min(length, 511)), spec);
+        Pad(out, fallback, static_cast<std::size_t>(length < 0 ? 0 : std::min(length, 511)), directive);
         return;
     }
-    Pad(out, buffer, static_cast<std::size_t>(result.ptr - buffer), spec);
+    Pad(out, buffer, static_cast<std::size_t>(result.ptr - buffer), directive);
 }
 
 template <typename Integer>
-void Whole(std::string& out, Integer value, const Spec& spec)
+void Whole(std::string& out, Integer value, const Directive& directive)
 {
     char buffer[32];
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    Pad(out, buffer, static_cast<std::size_t>(result.ptr - buffer), spec);
+    Pad(out, buffer, static_cast<std::size_t>(result.ptr - buffer), directive);
 }
 
 }  // namespace
@@ -122,35 +122,35 @@ std::string PrintfTextV(const char* format, va_list args)
             ++p;
             continue;
         }
-        Spec spec;
-        if (!ReadSpec(p, spec)) {
+        Directive directive;
+        if (!ReadDirective(p, directive)) {
             char buffer[kLongest + 1];
             std::vsnprintf(buffer, sizeof buffer, format, start);
             va_end(start);
             return buffer;
         }
-        switch (spec.conversion) {
+        switch (directive.conversion) {
         case 's': {
             const char* text = va_arg(args, const char*);
             std::size_t length = std::strlen(text);
-            if (spec.precision >= 0 && length > static_cast<std::size_t>(spec.precision))
-                length = static_cast<std::size_t>(spec.precision);
-            Pad(out, text, length, spec);
+            if (directive.precision >= 0 && length > static_cast<std::size_t>(directive.precision))
+                length = static_cast<std::size_t>(directive.precision);
+            Pad(out, text, length, directive);
             break;
         }
         case 'd':
-            if (spec.length == 'z')
-                Whole(out, va_arg(args, std::ptrdiff_t), spec);
-            else if (spec.length == 'l')
-                Whole(out, va_arg(args, long), spec);
+            if (directive.length == 'z')
+                Whole(out, va_arg(args, std::ptrdiff_t), directive);
+            else if (directive.length == 'l')
+                Whole(out, va_arg(args, long), directive);
             else
-                Whole(out, va_arg(args, int), spec);
+                Whole(out, va_arg(args, int), directive);
             break;
         case 'u':
-            Whole(out, va_arg(args, std::size_t), spec);
+            Whole(out, va_arg(args, std::size_t), directive);
             break;
         default:
-            Real(out, va_arg(args, double), spec);
+            Real(out, va_arg(args, double), directive);
             break;
         }
     }
