@@ -146,12 +146,12 @@ namespace {
 // The part of the equations that the iteration and the derivatives share:
 // the coefficients of pi_i, dn_c and dln n in the element rows, of pi_i in
 // the condensed rows and in the gas-mole row.  Unknowns and rows are ordered
-// elements, condensed species, gas moles.
-void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const double* gasMoles,
-                         const std::vector<std::size_t>& cond, LinearSystem& ls)
+// elements, condensed species, gas moles.  Only the listed gases are summed.
+void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const std::vector<std::size_t>& gases,
+                         const double* gasMoles, const std::vector<std::size_t>& cond, LinearSystem& ls)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
-    for (std::size_t j = 0; j < s.gasCount; ++j) {
+    for (std::size_t j : gases) {
         for (std::size_t p = terms.start[j]; p < terms.start[j + 1]; ++p) {
             const double w = terms.count[p] * gasMoles[j];
             if (w == 0.0)
@@ -198,6 +198,15 @@ public:
         m_lnN.assign(system.gasCount, 0.0);
         for (std::size_t j = 0; j < system.gasCount; ++j)
             m_lnN[j] = m_x.moles[j] > 0.0 ? std::log(m_x.moles[j]) : m_lnn + kFloorLog;
+        m_kept.assign(system.gasCount, 0);
+        m_gases.reserve(system.gasCount);
+        m_holdOut = options.traceGasFraction > 0.0;
+        m_holdOutLog = m_holdOut ? std::log(options.traceGasFraction) : 0.0;
+        m_returnLog = m_holdOut ? std::log(options.traceGasReturn) : 0.0;
+        m_gases.clear();
+        for (std::size_t j = 0; j < system.gasCount; ++j)
+            m_gases.push_back(j);
+        HoldOutTraces();
     }
 
     EquilibriumResult Run()
@@ -299,7 +308,7 @@ private:
         e.gasSigma.assign(m, 0.0);
         e.cond = ActiveCondensed();
         e.n = std::exp(m_lnn);
-        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+        for (std::size_t j : m_gases) {
             const SpeciesProperties& p = e.p[j] = PropertiesAt(*m_s.species[j], t);
             const double nj = e.nj[j] = std::exp(m_lnN[j]);
             e.mu[j] = p.h - p.s + m_lnN[j] - m_lnn + lnP;
@@ -357,7 +366,7 @@ private:
     {
         const std::size_t m = m_s.ElementCount(), nc = e.cond.size();
         const std::size_t iN = m + nc, iT = m + nc + 1;
-        AssembleComposition(m_s, m_terms, e.nj.data(), e.cond, ls);
+        AssembleComposition(m_s, m_terms, m_gases, e.nj.data(), e.cond, ls);
         for (std::size_t k = 0; k < m; ++k) {
             ls.B(k) = m_s.elementMoles[k] - e.b[k] + e.gasMu[k];
             if (withT)
@@ -407,7 +416,7 @@ private:
                   std::vector<double>& dlnN) const
     {
         dlnN.resize(m_s.gasCount);
-        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+        for (std::size_t j : m_gases) {
             double sum = 0.0;
             for (std::size_t t = m_terms.start[j]; t < m_terms.start[j + 1]; ++t)
                 sum += m_terms.count[t] * x[m_terms.element[t]];
@@ -420,7 +429,7 @@ private:
     {
         if (e.n * std::fabs(dlnn) / e.total > m_o.convergence || std::fabs(dlnT) > m_o.temperatureConvergence)
             return false;
-        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+        for (std::size_t j : m_gases) {
             if (e.nj[j] * std::fabs(dlnN[j]) / e.total > m_o.convergence)
                 return false;
         }
@@ -444,7 +453,7 @@ private:
     {
         double largest = std::max(5.0 * std::fabs(dlnT), 5.0 * std::fabs(dlnn));
         double trace = 1.0;
-        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+        for (std::size_t j : m_gases) {
             const double relative = m_lnN[j] - m_lnn;
             if (relative > kTraceLog) {
                 if (dlnN[j] > 0.0)
@@ -461,7 +470,7 @@ private:
                double dlnT, double lambda)
     {
         m_lnn += lambda * dlnn;
-        for (std::size_t j = 0; j < m_s.gasCount; ++j)
+        for (std::size_t j : m_gases)
             m_lnN[j] = std::max(m_lnN[j] + lambda * dlnN[j], m_lnn + kFloorLog);
         if (m_c.held != Held::Temperature) {
             m_x.temperature = std::clamp(m_x.temperature * std::exp(lambda * dlnT), m_o.lowestTemperature,
@@ -482,6 +491,60 @@ private:
             removed = true;
         }
         return removed;
+    }
+
+    // Gases far below anything that matters (mole fraction under
+    // traceGasFraction) are held out of the Newton system: they add nothing
+    // to its sums but their cost.  A gas brought back stays in.
+    void HoldOutTraces()
+    {
+        if (!m_holdOut)
+            return;
+        const double floor = m_lnn + m_holdOutLog;
+        m_gases.erase(std::remove_if(m_gases.begin(), m_gases.end(),
+                                     [&](std::size_t j) { return !m_kept[j] && m_lnN[j] < floor; }),
+                      m_gases.end());
+    }
+
+    // At convergence each held-out gas takes the amount its chemical
+    // potential gives with the element potentials just found,
+    // mu_j / RT = sum_i a_ij pi_i; one that comes to more than
+    // traceGasReturn of the gas moles is brought back into the system and
+    // the iteration goes on.  True when any came back.
+    bool ReturnTraces(const std::vector<double>& x)
+    {
+        if (!m_holdOut || m_gases.size() == m_s.gasCount)
+            return false;
+        const double lnP = std::log(m_x.pressure);
+        const TemperatureTerms t(m_x.temperature);
+        bool returned = false;
+        std::size_t next = 0;  // m_gases is in order: the gases held out lie between its entries
+        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+            if (next < m_gases.size() && m_gases[next] == j) {
+                ++next;
+                continue;
+            }
+            const SpeciesProperties p = PropertiesAt(*m_s.species[j], t);
+            double sum = 0.0;
+            for (std::size_t k = m_terms.start[j]; k < m_terms.start[j + 1]; ++k)
+                sum += m_terms.count[k] * x[m_terms.element[k]];
+            const double relative = sum - (p.h - p.s) - lnP;
+            // Capped at the gas moles: a gas that would be more is a sign of
+            // a state far off, which the iteration corrects from there.
+            m_lnN[j] = m_lnn + std::clamp(relative, kFloorLog, 0.0);
+            if (relative > m_returnLog) {
+                m_kept[j] = 1;
+                returned = true;
+            }
+        }
+        if (returned) {
+            m_gases.clear();
+            for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+                if (m_kept[j] || m_lnN[j] >= m_lnn + m_holdOutLog)
+                    m_gases.push_back(j);
+            }
+        }
+        return returned;
     }
 
     Step Newton()
@@ -508,8 +571,10 @@ private:
                 return Step::Diverged;
             if (removed)
                 return Step::Removed;
-            if (converged)
+            if (converged && !ReturnTraces(x))
                 return Step::Converged;
+            if (!converged)
+                HoldOutTraces();
             if (iteration + 1 == m_o.stuckIterations && HasInsertCandidate())
                 return Step::Stuck;
             if (iteration + 1 >= m_o.earlyInsertIterations && !m_insertedEarly && StronglyWanted()) {
@@ -638,6 +703,10 @@ private:
     std::size_t m_lastInserted = kNone;
     bool m_insertedEarly = false;
     int m_iterations = 0;
+    std::vector<std::size_t> m_gases;  // the gases in the Newton system, in order
+    std::vector<char> m_kept;          // gases brought back, never held out again
+    bool m_holdOut = false;
+    double m_holdOutLog = 0.0, m_returnLog = 0.0;
     GasTerms m_ownTerms;
     const GasTerms& m_terms;
 };
@@ -651,7 +720,10 @@ bool SolveDerivatives(const ChemicalSystem& s, const Composition& x, const std::
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
     LinearSystem ls(m + nc + 1);
     GasTerms own;
-    AssembleComposition(s, TermsOf(s, own), x.moles.data(), cond, ls);
+    std::vector<std::size_t> gases(s.gasCount);
+    for (std::size_t j = 0; j < s.gasCount; ++j)
+        gases[j] = j;
+    AssembleComposition(s, TermsOf(s, own), gases, x.moles.data(), cond, ls);
     dP.assign(m + nc + 1, 0.0);
     double totalT = 0.0, totalP = 0.0;
     for (std::size_t j = 0; j < s.gasCount; ++j) {
