@@ -14,6 +14,11 @@ namespace {
 constexpr double kTraceLog = -18.420681;
 // The floor of ln(n_j/n): far below anything that matters, and above underflow.
 constexpr double kFloorLog = -87.0;
+// n_j/n under which a gas is left out of the mixture's properties.
+constexpr double kNegligibleFraction = 1e-14;
+// The condensed species' convergence, as a part of the composition's, when
+// two phases of one substance stand together.
+constexpr double kSplitConvergence = 1e-3;
 
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
@@ -434,8 +439,11 @@ private:
                 return false;
         }
         const std::size_t m = m_s.ElementCount();
+        // Two phases of one substance standing together share it by the
+        // held energy or entropy alone: their split is converged further.
+        const double condensed = TwoPhasesOfOne(e.cond) ? m_o.convergence * kSplitConvergence : m_o.convergence;
         for (std::size_t q = 0; q < e.cond.size(); ++q) {
-            if (std::fabs(x[m + q]) / e.total > m_o.convergence)
+            if (std::fabs(x[m + q]) / e.total > condensed)
                 return false;
         }
         const double largest = *std::max_element(m_s.elementMoles.begin(), m_s.elementMoles.end());
@@ -444,6 +452,17 @@ private:
                 return false;
         }
         return true;
+    }
+
+    bool TwoPhasesOfOne(const std::vector<std::size_t>& cond) const
+    {
+        for (std::size_t a = 0; a < cond.size(); ++a) {
+            for (std::size_t b = a + 1; b < cond.size(); ++b) {
+                if (m_s.phaseGroup[cond[a]] == m_s.phaseGroup[cond[b]])
+                    return true;
+            }
+        }
+        return false;
     }
 
     // The damping of the step: no gas of weight may grow more than e^2 and the
@@ -714,23 +733,20 @@ private:
 // Solves the derivative equations of an equilibrium: d(pi)/dx, d(n_c)/dx and
 // d(ln n)/dx, x being ln T (into dT) and ln P (into dP).  The two share their
 // matrix, which is assembled and reduced once for both right-hand sides.
-bool SolveDerivatives(const ChemicalSystem& s, const Composition& x, const std::vector<std::size_t>& cond,
+bool SolveDerivatives(const ChemicalSystem& s, const GasTerms& terms, const std::vector<std::size_t>& gases,
+                      const Composition& x, const std::vector<std::size_t>& cond,
                       const std::vector<SpeciesProperties>& p, std::vector<double>& dT, std::vector<double>& dP)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
     LinearSystem ls(m + nc + 1);
-    GasTerms own;
-    std::vector<std::size_t> gases(s.gasCount);
-    for (std::size_t j = 0; j < s.gasCount; ++j)
-        gases[j] = j;
-    AssembleComposition(s, TermsOf(s, own), gases, x.moles.data(), cond, ls);
+    AssembleComposition(s, terms, gases, x.moles.data(), cond, ls);
     dP.assign(m + nc + 1, 0.0);
     double totalT = 0.0, totalP = 0.0;
-    for (std::size_t j = 0; j < s.gasCount; ++j) {
+    for (std::size_t j : gases) {
         const double rhsT = -x.moles[j] * p[j].h, rhsP = x.moles[j];
-        for (std::size_t k = 0; k < m; ++k) {
-            ls.B(k) += s.Atoms(j, k) * rhsT;
-            dP[k] += s.Atoms(j, k) * rhsP;
+        for (std::size_t t = terms.start[j]; t < terms.start[j + 1]; ++t) {
+            ls.B(terms.element[t]) += terms.count[t] * rhsT;
+            dP[terms.element[t]] += terms.count[t] * rhsP;
         }
         totalT += rhsT;
         totalP += rhsP;
@@ -822,10 +838,17 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
         n += x.moles[j];
     const double lnP = std::log(x.pressure);
     const TemperatureTerms terms(t);
+    // Gases under kNegligibleFraction of the gas moles change no sum here
+    // beyond its 13th digit; they are left out, the iteration's traces.
+    const double least = std::max(n * kNegligibleFraction, 0.0);
+    std::vector<std::size_t> gases;
+    gases.reserve(s.gasCount);
     for (std::size_t j = 0; j < s.SpeciesCount(); ++j) {
         const double amount = x.moles[j];
-        if (amount <= 0.0)
+        if (amount <= 0.0 || (!s.IsCondensed(j) && amount <= least))
             continue;
+        if (!s.IsCondensed(j))
+            gases.push_back(j);
         p[j] = PropertiesAt(*s.species[j], terms);
         h += amount * p[j].h;
         cp += amount * p[j].cp;
@@ -853,18 +876,21 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
     bool coexisting = false;
     const std::vector<std::size_t> cond = OnePhaseEach(s, x, coexisting);
     std::vector<double> dT, dP;
-    if (!SolveDerivatives(s, x, cond, p, dT, dP))
+    GasTerms own;
+    const GasTerms& gasTerms = TermsOf(s, own);
+    if (!SolveDerivatives(s, gasTerms, gases, x, cond, p, dT, dP))
         return r;
     if (coexisting)
         return AtCoexistence(r, n, dP[s.ElementCount() + cond.size()]);
     const std::size_t m = s.ElementCount(), iN = m + cond.size();
     double cpEq = cp + nhh + nh * dT[iN];
-    for (std::size_t i = 0; i < m; ++i) {
-        double sum = 0.0;
-        for (std::size_t j = 0; j < s.gasCount; ++j)
-            sum += s.Atoms(j, i) * x.moles[j] * p[j].h;
-        cpEq += sum * dT[i];
+    std::vector<double> sums(m, 0.0);   // sum over the gases of a_ij n_j h_j
+    for (std::size_t j : gases) {
+        for (std::size_t k = gasTerms.start[j]; k < gasTerms.start[j + 1]; ++k)
+            sums[gasTerms.element[k]] += gasTerms.count[k] * x.moles[j] * p[j].h;
     }
+    for (std::size_t i = 0; i < m; ++i)
+        cpEq += sums[i] * dT[i];
     for (std::size_t q = 0; q < cond.size(); ++q)
         cpEq += p[cond[q]].h * dT[m + q];
     r.dLnVdLnT = 1.0 + dT[iN];

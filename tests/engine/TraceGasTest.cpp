@@ -110,18 +110,6 @@ void ExpectPotentialsBalanced(const ChemicalSystem& s, const Composition& x, con
     }
 }
 
-// Two phases of one substance standing together (an oxide melting).
-bool Coexisting(const ChemicalSystem& s, const Composition& x, std::size_t j)
-{
-    if (!s.IsCondensed(j) || x.moles[j] <= 0.0)
-        return false;
-    for (std::size_t k = s.gasCount; k < s.SpeciesCount(); ++k) {
-        if (k != j && x.moles[k] > 0.0 && s.phaseGroup[k] == s.phaseGroup[j])
-            return true;
-    }
-    return false;
-}
-
 void ExpectSameState(const ChemicalSystem& s, const Composition& held, const Composition& full,
                      const std::string& where)
 {
@@ -130,15 +118,9 @@ void ExpectSameState(const ChemicalSystem& s, const Composition& held, const Com
     EXPECT_NEAR(held.temperature, full.temperature, 1e-6 * full.temperature) << where;
     EXPECT_NEAR(held.pressure, full.pressure, 1e-6 * full.pressure) << where;
     ASSERT_EQ(held.moles.size(), full.moles.size()) << where;
-    for (std::size_t j = 0; j < held.moles.size(); ++j) {
-        // At a throat pinned by a melting oxide the split between its two
-        // phases follows the throat's pressure steeply (the heat of melting
-        // pays the expansion): 1e-5 of the substance for 2e-7 in ln P, the
-        // throat search's width.  Each phase is held to 1e-4 there.
-        const double fraction = Coexisting(s, full, j) ? 1e-4 : 1e-5;
-        EXPECT_NEAR(held.moles[j], full.moles[j], fraction * std::max(held.moles[j], full.moles[j]) + 1e-9)
+    for (std::size_t j = 0; j < held.moles.size(); ++j)
+        EXPECT_NEAR(held.moles[j], full.moles[j], 1e-5 * std::max(held.moles[j], full.moles[j]) + 1e-9)
             << where << ", " << s.species[j]->name;
-    }
 }
 
 class TraceGases : public testing::TestWithParam<TraceCase> {};
