@@ -8,6 +8,8 @@ struct EngineOptions {
     double convergence = 0.5e-5;            // on n_j |dln n_j| / total moles
     double temperatureConvergence = 1.0e-4; // on |dln T|
     double elementBalance = 1e-6;           // relative to the largest element amount
+    double traceGasFraction = 1e-14;        // n_j/n under which a gas is held out of the iteration (0: never)
+    double traceGasReturn = 1e-13;          // n_j/n over which a held-out gas is brought back at convergence
     int maxIterations = 300;                // Newton steps for one set of condensed species
     int maxRounds = 80;                     // changes of that set
     int stuckIterations = 40;               // steps before a condensed species is brought in
@@ -29,7 +31,7 @@ struct EngineOptions {
     double throatSampleStep = 0.05;         // ln P between those points
     double throatBracketStep = 0.02;        // ln P, first step of the search for the flux's maximum
     int throatSearchSteps = 80;             // steps of that search
-    double throatSearchTolerance = 1e-6;    // ln P width where it stops
+    double throatSearchTolerance = 2e-7;    // ln P width where it stops: within it two searches agree to 1e-6
     int marchSteps[3] = {4, 16, 64};        // pressure steps along an isentrope one solution missed
     int areaIterations = 40;                // secant steps to an area ratio
     double areaTolerance = 1e-8;            // on ln(A/At)

@@ -14,6 +14,11 @@ namespace {
 constexpr double kTraceLog = -18.420681;
 // The floor of ln(n_j/n): far below anything that matters, and above underflow.
 constexpr double kFloorLog = -87.0;
+// n_j/n under which a gas is left out of the mixture's properties.
+constexpr double kNegligibleFraction = 1e-14;
+// The condensed species' convergence, as a part of the composition's, when
+// two phases of one substance stand together.
+constexpr double kSplitConvergence = 1e-3;
 
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
@@ -146,12 +151,12 @@ namespace {
 // The part of the equations that the iteration and the derivatives share:
 // the coefficients of pi_i, dn_c and dln n in the element rows, of pi_i in
 // the condensed rows and in the gas-mole row.  Unknowns and rows are ordered
-// elements, condensed species, gas moles.
-void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const double* gasMoles,
-                         const std::vector<std::size_t>& cond, LinearSystem& ls)
+// elements, condensed species, gas moles.  Only the listed gases are summed.
+void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const std::vector<std::size_t>& gases,
+                         const double* gasMoles, const std::vector<std::size_t>& cond, LinearSystem& ls)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
-    for (std::size_t j = 0; j < s.gasCount; ++j) {
+    for (std::size_t j : gases) {
         for (std::size_t p = terms.start[j]; p < terms.start[j + 1]; ++p) {
             const double w = terms.count[p] * gasMoles[j];
             if (w == 0.0)
@@ -198,6 +203,15 @@ public:
         m_lnN.assign(system.gasCount, 0.0);
         for (std::size_t j = 0; j < system.gasCount; ++j)
             m_lnN[j] = m_x.moles[j] > 0.0 ? std::log(m_x.moles[j]) : m_lnn + kFloorLog;
+        m_kept.assign(system.gasCount, 0);
+        m_gases.reserve(system.gasCount);
+        m_holdOut = options.traceGasFraction > 0.0;
+        m_holdOutLog = m_holdOut ? std::log(options.traceGasFraction) : 0.0;
+        m_returnLog = m_holdOut ? std::log(options.traceGasReturn) : 0.0;
+        m_gases.clear();
+        for (std::size_t j = 0; j < system.gasCount; ++j)
+            m_gases.push_back(j);
+        HoldOutTraces();
     }
 
     EquilibriumResult Run()
@@ -299,7 +313,7 @@ private:
         e.gasSigma.assign(m, 0.0);
         e.cond = ActiveCondensed();
         e.n = std::exp(m_lnn);
-        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+        for (std::size_t j : m_gases) {
             const SpeciesProperties& p = e.p[j] = PropertiesAt(*m_s.species[j], t);
             const double nj = e.nj[j] = std::exp(m_lnN[j]);
             e.mu[j] = p.h - p.s + m_lnN[j] - m_lnn + lnP;
@@ -357,7 +371,7 @@ private:
     {
         const std::size_t m = m_s.ElementCount(), nc = e.cond.size();
         const std::size_t iN = m + nc, iT = m + nc + 1;
-        AssembleComposition(m_s, m_terms, e.nj.data(), e.cond, ls);
+        AssembleComposition(m_s, m_terms, m_gases, e.nj.data(), e.cond, ls);
         for (std::size_t k = 0; k < m; ++k) {
             ls.B(k) = m_s.elementMoles[k] - e.b[k] + e.gasMu[k];
             if (withT)
@@ -407,7 +421,7 @@ private:
                   std::vector<double>& dlnN) const
     {
         dlnN.resize(m_s.gasCount);
-        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+        for (std::size_t j : m_gases) {
             double sum = 0.0;
             for (std::size_t t = m_terms.start[j]; t < m_terms.start[j + 1]; ++t)
                 sum += m_terms.count[t] * x[m_terms.element[t]];
@@ -420,13 +434,16 @@ private:
     {
         if (e.n * std::fabs(dlnn) / e.total > m_o.convergence || std::fabs(dlnT) > m_o.temperatureConvergence)
             return false;
-        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+        for (std::size_t j : m_gases) {
             if (e.nj[j] * std::fabs(dlnN[j]) / e.total > m_o.convergence)
                 return false;
         }
         const std::size_t m = m_s.ElementCount();
+        // Two phases of one substance standing together share it by the
+        // held energy or entropy alone: their split is converged further.
+        const double condensed = TwoPhasesOfOne(e.cond) ? m_o.convergence * kSplitConvergence : m_o.convergence;
         for (std::size_t q = 0; q < e.cond.size(); ++q) {
-            if (std::fabs(x[m + q]) / e.total > m_o.convergence)
+            if (std::fabs(x[m + q]) / e.total > condensed)
                 return false;
         }
         const double largest = *std::max_element(m_s.elementMoles.begin(), m_s.elementMoles.end());
@@ -437,6 +454,17 @@ private:
         return true;
     }
 
+    bool TwoPhasesOfOne(const std::vector<std::size_t>& cond) const
+    {
+        for (std::size_t a = 0; a < cond.size(); ++a) {
+            for (std::size_t b = a + 1; b < cond.size(); ++b) {
+                if (m_s.phaseGroup[cond[a]] == m_s.phaseGroup[cond[b]])
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The damping of the step: no gas of weight may grow more than e^2 and the
     // temperature and total moles not more than e^0.4 in one step, and a trace
     // species may not rise out of the traces (ln(n_j/n) past -9.2).
@@ -444,7 +472,7 @@ private:
     {
         double largest = std::max(5.0 * std::fabs(dlnT), 5.0 * std::fabs(dlnn));
         double trace = 1.0;
-        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+        for (std::size_t j : m_gases) {
             const double relative = m_lnN[j] - m_lnn;
             if (relative > kTraceLog) {
                 if (dlnN[j] > 0.0)
@@ -461,7 +489,7 @@ private:
                double dlnT, double lambda)
     {
         m_lnn += lambda * dlnn;
-        for (std::size_t j = 0; j < m_s.gasCount; ++j)
+        for (std::size_t j : m_gases)
             m_lnN[j] = std::max(m_lnN[j] + lambda * dlnN[j], m_lnn + kFloorLog);
         if (m_c.held != Held::Temperature) {
             m_x.temperature = std::clamp(m_x.temperature * std::exp(lambda * dlnT), m_o.lowestTemperature,
@@ -482,6 +510,60 @@ private:
             removed = true;
         }
         return removed;
+    }
+
+    // Gases far below anything that matters (mole fraction under
+    // traceGasFraction) are held out of the Newton system: they add nothing
+    // to its sums but their cost.  A gas brought back stays in.
+    void HoldOutTraces()
+    {
+        if (!m_holdOut)
+            return;
+        const double floor = m_lnn + m_holdOutLog;
+        m_gases.erase(std::remove_if(m_gases.begin(), m_gases.end(),
+                                     [&](std::size_t j) { return !m_kept[j] && m_lnN[j] < floor; }),
+                      m_gases.end());
+    }
+
+    // At convergence each held-out gas takes the amount its chemical
+    // potential gives with the element potentials just found,
+    // mu_j / RT = sum_i a_ij pi_i; one that comes to more than
+    // traceGasReturn of the gas moles is brought back into the system and
+    // the iteration goes on.  True when any came back.
+    bool ReturnTraces(const std::vector<double>& x)
+    {
+        if (!m_holdOut || m_gases.size() == m_s.gasCount)
+            return false;
+        const double lnP = std::log(m_x.pressure);
+        const TemperatureTerms t(m_x.temperature);
+        bool returned = false;
+        std::size_t next = 0;  // m_gases is in order: the gases held out lie between its entries
+        for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+            if (next < m_gases.size() && m_gases[next] == j) {
+                ++next;
+                continue;
+            }
+            const SpeciesProperties p = PropertiesAt(*m_s.species[j], t);
+            double sum = 0.0;
+            for (std::size_t k = m_terms.start[j]; k < m_terms.start[j + 1]; ++k)
+                sum += m_terms.count[k] * x[m_terms.element[k]];
+            const double relative = sum - (p.h - p.s) - lnP;
+            // Capped at the gas moles: a gas that would be more is a sign of
+            // a state far off, which the iteration corrects from there.
+            m_lnN[j] = m_lnn + std::clamp(relative, kFloorLog, 0.0);
+            if (relative > m_returnLog) {
+                m_kept[j] = 1;
+                returned = true;
+            }
+        }
+        if (returned) {
+            m_gases.clear();
+            for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+                if (m_kept[j] || m_lnN[j] >= m_lnn + m_holdOutLog)
+                    m_gases.push_back(j);
+            }
+        }
+        return returned;
     }
 
     Step Newton()
@@ -508,8 +590,10 @@ private:
                 return Step::Diverged;
             if (removed)
                 return Step::Removed;
-            if (converged)
+            if (converged && !ReturnTraces(x))
                 return Step::Converged;
+            if (!converged)
+                HoldOutTraces();
             if (iteration + 1 == m_o.stuckIterations && HasInsertCandidate())
                 return Step::Stuck;
             if (iteration + 1 >= m_o.earlyInsertIterations && !m_insertedEarly && StronglyWanted()) {
@@ -638,6 +722,10 @@ private:
     std::size_t m_lastInserted = kNone;
     bool m_insertedEarly = false;
     int m_iterations = 0;
+    std::vector<std::size_t> m_gases;  // the gases in the Newton system, in order
+    std::vector<char> m_kept;          // gases brought back, never held out again
+    bool m_holdOut = false;
+    double m_holdOutLog = 0.0, m_returnLog = 0.0;
     GasTerms m_ownTerms;
     const GasTerms& m_terms;
 };
@@ -645,20 +733,20 @@ private:
 // Solves the derivative equations of an equilibrium: d(pi)/dx, d(n_c)/dx and
 // d(ln n)/dx, x being ln T (into dT) and ln P (into dP).  The two share their
 // matrix, which is assembled and reduced once for both right-hand sides.
-bool SolveDerivatives(const ChemicalSystem& s, const Composition& x, const std::vector<std::size_t>& cond,
+bool SolveDerivatives(const ChemicalSystem& s, const GasTerms& terms, const std::vector<std::size_t>& gases,
+                      const Composition& x, const std::vector<std::size_t>& cond,
                       const std::vector<SpeciesProperties>& p, std::vector<double>& dT, std::vector<double>& dP)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
     LinearSystem ls(m + nc + 1);
-    GasTerms own;
-    AssembleComposition(s, TermsOf(s, own), x.moles.data(), cond, ls);
+    AssembleComposition(s, terms, gases, x.moles.data(), cond, ls);
     dP.assign(m + nc + 1, 0.0);
     double totalT = 0.0, totalP = 0.0;
-    for (std::size_t j = 0; j < s.gasCount; ++j) {
+    for (std::size_t j : gases) {
         const double rhsT = -x.moles[j] * p[j].h, rhsP = x.moles[j];
-        for (std::size_t k = 0; k < m; ++k) {
-            ls.B(k) += s.Atoms(j, k) * rhsT;
-            dP[k] += s.Atoms(j, k) * rhsP;
+        for (std::size_t t = terms.start[j]; t < terms.start[j + 1]; ++t) {
+            ls.B(terms.element[t]) += terms.count[t] * rhsT;
+            dP[terms.element[t]] += terms.count[t] * rhsP;
         }
         totalT += rhsT;
         totalP += rhsP;
@@ -750,10 +838,17 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
         n += x.moles[j];
     const double lnP = std::log(x.pressure);
     const TemperatureTerms terms(t);
+    // Gases under kNegligibleFraction of the gas moles change no sum here
+    // beyond its 13th digit; they are left out, the iteration's traces.
+    const double least = std::max(n * kNegligibleFraction, 0.0);
+    std::vector<std::size_t> gases;
+    gases.reserve(s.gasCount);
     for (std::size_t j = 0; j < s.SpeciesCount(); ++j) {
         const double amount = x.moles[j];
-        if (amount <= 0.0)
+        if (amount <= 0.0 || (!s.IsCondensed(j) && amount <= least))
             continue;
+        if (!s.IsCondensed(j))
+            gases.push_back(j);
         p[j] = PropertiesAt(*s.species[j], terms);
         h += amount * p[j].h;
         cp += amount * p[j].cp;
@@ -781,18 +876,21 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
     bool coexisting = false;
     const std::vector<std::size_t> cond = OnePhaseEach(s, x, coexisting);
     std::vector<double> dT, dP;
-    if (!SolveDerivatives(s, x, cond, p, dT, dP))
+    GasTerms own;
+    const GasTerms& gasTerms = TermsOf(s, own);
+    if (!SolveDerivatives(s, gasTerms, gases, x, cond, p, dT, dP))
         return r;
     if (coexisting)
         return AtCoexistence(r, n, dP[s.ElementCount() + cond.size()]);
     const std::size_t m = s.ElementCount(), iN = m + cond.size();
     double cpEq = cp + nhh + nh * dT[iN];
-    for (std::size_t i = 0; i < m; ++i) {
-        double sum = 0.0;
-        for (std::size_t j = 0; j < s.gasCount; ++j)
-            sum += s.Atoms(j, i) * x.moles[j] * p[j].h;
-        cpEq += sum * dT[i];
+    std::vector<double> sums(m, 0.0);   // sum over the gases of a_ij n_j h_j
+    for (std::size_t j : gases) {
+        for (std::size_t k = gasTerms.start[j]; k < gasTerms.start[j + 1]; ++k)
+            sums[gasTerms.element[k]] += gasTerms.count[k] * x.moles[j] * p[j].h;
     }
+    for (std::size_t i = 0; i < m; ++i)
+        cpEq += sums[i] * dT[i];
     for (std::size_t q = 0; q < cond.size(); ++q)
         cpEq += p[cond[q]].h * dT[m + q];
     r.dLnVdLnT = 1.0 + dT[iN];

@@ -1,0 +1,218 @@
+// Gases of negligible amount are held out of the equilibrium iteration and
+// tested at convergence.  The equilibrium found must be the one the
+// iteration over every gas finds: elements conserved, every gas (held out or
+// not) at the amount its chemical potential gives, and the same chamber,
+// throat and exit as the full iteration on the reference and trap cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Rocket.h"
+#include "ShippedData.h"
+
+namespace {
+
+constexpr double kBarPerPsi = 0.0689475729;
+
+struct TraceCase {
+    const char* name;
+    std::vector<int> ingredients;
+    std::vector<double> masses;
+    double chamberPsia;
+    double exitPsia;
+    bool ions = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const TraceCase& c) { return out << c.name; }
+
+const std::vector<TraceCase> kCases = {
+    {"ap_htpb_al", {41, 42, 1}, {68, 14, 18}, 1000, 14.696},
+    {"ap_htpb", {41, 42}, {80, 20}, 1000, 14.696},
+    {"an_htpb", {18, 42}, {80, 20}, 1000, 14.696},
+    {"kno3_sucrose", {20, 11}, {65, 35}, 1000, 14.696},
+    {"nc_ng", {48, 50}, {55, 45}, 1000, 14.696},
+    {"hmx_gap", {25, 46}, {70, 30}, 1000, 14.696},
+    {"ap_htpb_al_500_psia_to_1_psia", {41, 42, 1}, {68, 14, 18}, 500, 1.0},
+    {"ap_htpb_al_with_ions", {41, 42, 1}, {68, 14, 18}, 1000, 14.696, true},
+    // Traps: an oxide melting at the throat or in the chamber pins the
+    // temperature; a cold exit brings ice and graphite.
+    {"mgo_melting_at_the_throat", {18, 2}, {70, 30}, 100, 14.7},
+    {"zro2_melting_at_the_throat", {18, 4}, {70, 30}, 1000, 14.7},
+    {"al2o3_melting_at_the_throat", {18, 1, 8}, {80, 8.75, 11.25}, 1000, 14.7},
+    {"al2o3_melting_in_the_chamber", {18, 1, 8}, {80, 7.4, 12.6}, 1000, 14.7},
+    {"cold_exit_with_ice_and_graphite", {18, 38}, {85, 15}, 10000, 0.01},
+};
+
+std::string RowName(const testing::TestParamInfo<TraceCase>& row) { return row.param.name; }
+
+EngineOptions FullIteration()
+{
+    EngineOptions options;
+    options.traceGasFraction = 0.0;
+    return options;
+}
+
+double GasMoles(const ChemicalSystem& s, const Composition& x)
+{
+    double n = 0.0;
+    for (std::size_t j = 0; j < s.gasCount; ++j)
+        n += x.moles[j];
+    return n;
+}
+
+// mu_j/RT - sum_i a_ij pi_i of gas j: zero at equilibrium.
+double PotentialResidual(const ChemicalSystem& s, const Composition& x, std::size_t j)
+{
+    const SpeciesProperties p = PropertiesAt(*s.species[j], x.temperature);
+    double mu = p.h - p.s + std::log(x.moles[j] / GasMoles(s, x)) + std::log(x.pressure);
+    for (std::size_t i = 0; i < s.ElementCount(); ++i)
+        mu -= s.Atoms(j, i) * x.lagrange[i];
+    return mu;
+}
+
+void ExpectElementsConserved(const ChemicalSystem& s, const Composition& x, const std::string& where)
+{
+    const double largest = *std::max_element(s.elementMoles.begin(), s.elementMoles.end());
+    for (std::size_t i = 0; i < s.ElementCount(); ++i) {
+        double amount = 0.0;
+        for (std::size_t j = 0; j < s.SpeciesCount(); ++j)
+            amount += s.Atoms(j, i) * x.moles[j];
+        // The solver's element balance: 1e-6 of the largest element amount.
+        EXPECT_NEAR(amount, s.elementMoles[i], 1e-6 * largest) << where << ", element " << s.elements[i];
+    }
+}
+
+// Every gas at the amount its chemical potential gives with the element
+// potentials found.  Weighted by its mole fraction, as the iteration's own
+// test is (0.5e-5 of the moles; twice that here).  The gases far under the
+// held-out fraction (1e-14) are set from the identity at convergence: it
+// holds for them whatever their amount, up to the iteration's gas moles
+// against their sum (within its tolerance, 0.5e-5; 1e-5 here).
+void ExpectPotentialsBalanced(const ChemicalSystem& s, const Composition& x, const std::string& where)
+{
+    const double n = GasMoles(s, x);
+    double total = n;
+    for (std::size_t j = s.gasCount; j < s.SpeciesCount(); ++j)
+        total += x.moles[j];
+    for (std::size_t j = 0; j < s.gasCount; ++j) {
+        const double fraction = x.moles[j] / n;
+        const double residual = PotentialResidual(s, x, j);
+        EXPECT_LE(x.moles[j] / total * std::fabs(residual), 1e-5) << where << ", " << s.species[j]->name;
+        // Gases at the floor of the iteration (ln(n_j/n) = -87) are below
+        // anything the identity gives; they are left there.
+        if (fraction < 1e-16 && fraction > std::exp(-86.0)) {
+            EXPECT_LE(std::fabs(residual), 1e-5) << where << ", " << s.species[j]->name << " at " << fraction;
+        }
+    }
+}
+
+void ExpectSameState(const ChemicalSystem& s, const Composition& held, const Composition& full,
+                     const std::string& where)
+{
+    // Both are converged to the solver's tolerance on the composition
+    // (0.5e-5 of the moles); from the same start they lie far closer.
+    EXPECT_NEAR(held.temperature, full.temperature, 1e-6 * full.temperature) << where;
+    EXPECT_NEAR(held.pressure, full.pressure, 1e-6 * full.pressure) << where;
+    ASSERT_EQ(held.moles.size(), full.moles.size()) << where;
+    for (std::size_t j = 0; j < held.moles.size(); ++j)
+        EXPECT_NEAR(held.moles[j], full.moles[j], 1e-5 * std::max(held.moles[j], full.moles[j]) + 1e-9)
+            << where << ", " << s.species[j]->name;
+}
+
+class TraceGases : public testing::TestWithParam<TraceCase> {};
+
+// The chamber from a cold start, the throat started from the chamber and the
+// exit from the throat, each in shifting equilibrium: at a start taken from
+// another state, gases held out there as traces may be present here.  Each
+// conserves the elements and balances the potentials of every gas.  Catches
+// held-out gases left at the amounts they had when held out, a gas that
+// should be present kept out, and held-out gases' atoms lost from the
+// element balance.
+TEST_P(TraceGases, ConserveElementsAndBalancePotentials)
+{
+    const TraceCase& c = GetParam();
+    const TestPropellant p = MakeTestPropellant(c.ingredients, c.masses, c.ions);
+    RocketInput input;
+    input.chamberPressure = c.chamberPsia * kBarPerPsi;
+    input.exitPressure = c.exitPsia * kBarPerPsi;
+    const RocketResult r = ComputeRocket(p.system, p.propellant.enthalpy, input);
+    ASSERT_TRUE(r.ok) << r.message;
+    ExpectElementsConserved(p.system, r.chamber.composition, "chamber");
+    ExpectPotentialsBalanced(p.system, r.chamber.composition, "chamber");
+    ExpectElementsConserved(p.system, r.shifting.throat.composition, "throat");
+    ExpectPotentialsBalanced(p.system, r.shifting.throat.composition, "throat");
+    ExpectElementsConserved(p.system, r.shifting.exit.composition, "exit");
+    ExpectPotentialsBalanced(p.system, r.shifting.exit.composition, "exit");
+}
+
+void ExpectSamePoint(const ChemicalSystem& s, const FlowPoint& held, const FlowPoint& full,
+                     const std::string& where)
+{
+    ExpectSameState(s, held.composition, full.composition, where);
+    // The throat is found to 2e-7 in ln P; velocity and flux follow it.
+    EXPECT_NEAR(held.velocity, full.velocity, 1e-6 * full.velocity) << where;
+    EXPECT_NEAR(held.massFlux, full.massFlux, 1e-6 * full.massFlux) << where;
+}
+
+// The whole rocket (chamber, throat and exit in shifting and frozen flow)
+// as with the full iteration.  Catches a throat or exit moved by the
+// held-out gases: the throat's search and the exit's area ratio compare
+// states found one after another.
+TEST_P(TraceGases, RocketAsTheFullIteration)
+{
+    const TraceCase& c = GetParam();
+    const TestPropellant p = MakeTestPropellant(c.ingredients, c.masses, c.ions);
+    RocketInput input;
+    input.chamberPressure = c.chamberPsia * kBarPerPsi;
+    input.exitPressure = c.exitPsia * kBarPerPsi;
+    const RocketResult held = ComputeRocket(p.system, p.propellant.enthalpy, input);
+    input.options = FullIteration();
+    const RocketResult full = ComputeRocket(p.system, p.propellant.enthalpy, input);
+    ASSERT_EQ(held.ok, full.ok) << held.message << " / " << full.message;
+    ASSERT_TRUE(full.ok) << full.message;
+    ExpectSameState(p.system, held.chamber.composition, full.chamber.composition, "chamber");
+    ExpectSamePoint(p.system, held.shifting.throat, full.shifting.throat, "throat");
+    ExpectSamePoint(p.system, held.shifting.exit, full.shifting.exit, "exit");
+    ExpectSamePoint(p.system, held.frozen.throat, full.frozen.throat, "frozen throat");
+    ExpectSamePoint(p.system, held.frozen.exit, full.frozen.exit, "frozen exit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Propellants, TraceGases, testing::ValuesIn(kCases), RowName);
+
+// Started from a hot chamber, a cold state holds gases in amount that were
+// held out at the start as traces (ethane at 1000 K from the chamber of a
+// double-base propellant, under 1e-14 there, 3e-6 here): they must come back
+// into the iteration.  Catches gases held out once and never tested again.
+TEST(TraceGasesBroughtBack, ColdStateFromHotStart)
+{
+    const TestPropellant p = MakeTestPropellant({48, 50}, {55, 45});
+    Conditions chamber;
+    chamber.pressure = 1000 * kBarPerPsi;
+    chamber.enthalpy = p.propellant.enthalpy;
+    const EquilibriumResult hot = SolveEquilibrium(p.system, chamber);
+    ASSERT_TRUE(hot.converged) << hot.failure;
+    Conditions cold;
+    cold.held = Held::Temperature;
+    cold.temperature = 1000.0;
+    cold.pressure = chamber.pressure;
+    const EquilibriumResult cool = SolveEquilibrium(p.system, cold, &hot.composition);
+    const EquilibriumResult coolFull = SolveEquilibrium(p.system, cold, &hot.composition, FullIteration());
+    ASSERT_TRUE(cool.converged && coolFull.converged) << cool.failure << coolFull.failure;
+    const double nHot = GasMoles(p.system, hot.composition), nCool = GasMoles(p.system, cool.composition);
+    int broughtBack = 0;
+    for (std::size_t j = 0; j < p.system.gasCount; ++j) {
+        if (hot.composition.moles[j] / nHot < 1e-14 && cool.composition.moles[j] / nCool > 1e-6)
+            ++broughtBack;
+    }
+    // The case is only a test when some gas must come back.
+    ASSERT_GT(broughtBack, 0);
+    ExpectSameState(p.system, cool.composition, coolFull.composition, "1000 K");
+    ExpectElementsConserved(p.system, cool.composition, "1000 K");
+    ExpectPotentialsBalanced(p.system, cool.composition, "1000 K");
+}
+
+}  // namespace
