@@ -28,14 +28,16 @@ struct Column {
 double Psia(double bar) { return bar / kBarPerPsi; }
 double Lbf(double metresPerSecond) { return metresPerSecond / kStandardGravity; }
 
-// Shortest round-trip form, never the locale's decimal comma.
-std::string Number(Value value)
+// A comma and the number in its shortest round-trip form, never the
+// locale's decimal comma; appended, as the tables hold thousands.
+void AppendNumber(std::string& text, Value value)
 {
+    text += ',';
     if (!value || !std::isfinite(*value))
-        return "";
+        return;
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, *value);
-    return std::string(buffer, result.ptr);
+    text.append(buffer, result.ptr);
 }
 
 // A text field, quoted when it holds a comma or a quote.
@@ -162,7 +164,7 @@ std::string FormatCaseCsv(const CaseOutcome& outcome)
         const RunView view{outcome, run};
         text += std::to_string(run.run) + "," + Text(run.status);
         for (const Column& column : columns)
-            text += "," + Number(column.value(view));
+            AppendNumber(text, column.value(view));
         text += "\n";
     }
     return text;
@@ -191,10 +193,12 @@ std::string FormatSpeciesCsv(const CaseOutcome& outcome)
                 shown = shown || (j < x.size() && x[j] > 5e-6);
             if (!shown)
                 continue;
-            text += std::to_string(run.run) + "," + Text(s.species[j]->name) + ","
-                    + (s.IsCondensed(j) ? "condensed" : "gas");
+            text += std::to_string(run.run);
+            text += ',';
+            text += Text(s.species[j]->name);
+            text += s.IsCondensed(j) ? ",condensed" : ",gas";
             for (std::size_t station = 0; station < 3; ++station)
-                text += "," + (station < fractions.size() ? Number(fractions[station][j]) : std::string());
+                AppendNumber(text, station < fractions.size() ? Value(fractions[station][j]) : Value());
             text += "\n";
         }
     }

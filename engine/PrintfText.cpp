@@ -101,14 +101,14 @@ void Whole(std::string& out, Integer value, const Directive& directive)
 
 }  // namespace
 
-std::string PrintfTextV(const char* format, va_list args)
+void PrintfAppendV(std::string& out, const char* format, va_list args)
 {
     // One pass; a conversion this file does not make sends the whole format
-    // to vsnprintf with the values from the start.
+    // to vsnprintf with the values from the start.  Appending to the
+    // caller's text spares a string per call (the report makes thousands).
     va_list start;
     va_copy(start, args);
-    std::string out;
-    out.reserve(128);
+    const std::size_t first = out.size();
     for (const char* p = format; *p != '\0';) {
         const char* percent = std::strchr(p, '%');
         if (percent == nullptr) {
@@ -127,7 +127,9 @@ std::string PrintfTextV(const char* format, va_list args)
             char buffer[kLongest + 1];
             std::vsnprintf(buffer, sizeof buffer, format, start);
             va_end(start);
-            return buffer;
+            out.resize(first);
+            out.append(buffer);
+            return;
         }
         switch (directive.conversion) {
         case 's': {
@@ -155,9 +157,24 @@ std::string PrintfTextV(const char* format, va_list args)
         }
     }
     va_end(start);
-    if (out.size() > kLongest)
-        out.resize(kLongest);
+    if (out.size() - first > kLongest)
+        out.resize(first + kLongest);
+}
+
+std::string PrintfTextV(const char* format, va_list args)
+{
+    std::string out;
+    out.reserve(128);
+    PrintfAppendV(out, format, args);
     return out;
+}
+
+void PrintfAppend(std::string& text, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintfAppendV(text, format, args);
+    va_end(args);
 }
 
 std::string PrintfText(const char* format, ...)

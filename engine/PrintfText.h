@@ -12,3 +12,7 @@
 // much as the computation of a run.
 std::string PrintfText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string PrintfTextV(const char* format, va_list args);
+// The same text appended to `text` (each call's own text cut at 511); no
+// value may point into `text`, which may move as it grows.
+void PrintfAppend(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void PrintfAppendV(std::string& text, const char* format, va_list args);

@@ -22,6 +22,17 @@ std::string Format(const char* format, ...)
     return text;
 }
 
+// Format's text appended to `out`, without a string of its own.
+void FormatTo(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void FormatTo(std::string& out, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintfAppendV(out, format, args);
+    va_end(args);
+}
+
 // Report blocks each start on a new page; a block longer than a page goes on
 // over as many pages as it needs.
 class Pages {
@@ -33,8 +44,10 @@ public:
         const std::size_t body = kReportPageLines - 2;
         for (std::size_t first = 0; first < lines.size() || first == 0; first += body) {
             Heading();
-            for (std::size_t k = first; k < lines.size() && k < first + body; ++k)
-                m_text += lines[k] + "\n";
+            for (std::size_t k = first; k < lines.size() && k < first + body; ++k) {
+                m_text += lines[k];
+                m_text += '\n';
+            }
             if (lines.empty())
                 break;
         }
@@ -48,8 +61,9 @@ private:
         ++m_page;
         if (m_page > 1)
             m_text += "\n";
-        m_text += Format("THARSEL   %-54s page %3d\n", m_title.c_str(), m_page);
-        m_text += std::string(78, '=') + "\n";
+        FormatTo(m_text, "THARSEL   %-54s page %3d\n", m_title.c_str(), m_page);
+        m_text.append(78, '=');
+        m_text += '\n';
     }
 
     std::string m_title;
@@ -114,7 +128,7 @@ void IngredientLines(const RunOutcome& run, Lines& lines)
     lines.push_back(" Elemental composition, gram-atoms per 100 g:");
     std::string row;
     for (std::size_t i = 0; i < p.elements.size(); ++i) {
-        row += Format("  %-2s %10.6f", p.elements[i].c_str(), p.elementMoles[i] * 100.0);
+        FormatTo(row, "  %-2s %10.6f", p.elements[i].c_str(), p.elementMoles[i] * 100.0);
         if (i % 5 == 4 || i + 1 == p.elements.size()) {
             lines.push_back(row);
             row.clear();
@@ -132,15 +146,18 @@ void StateTable(const char* heading, const std::vector<Column>& columns, bool fr
 {
     std::string head = Format("%-30s", heading);
     for (const Column& c : columns)
-        head += Format("%12s", c.label);
-    lines.push_back(head);
+        FormatTo(head, "%12s", c.label);
+    lines.push_back(std::move(head));
     auto row = [&](const char* label, auto value, const char* format) {
         std::string text = Format("  %-28s", label);
         for (const Column& c : columns) {
             const double v = value(*c.point);
-            text += std::isnan(v) ? Format("%12s", "-") : Format(format, v);
+            if (std::isnan(v))
+                FormatTo(text, "%12s", "-");
+            else
+                FormatTo(text, format, v);
         }
-        lines.push_back(text);
+        lines.push_back(std::move(text));
     };
     row("Pressure, psia", [](const FlowPoint& f) { return Psia(f.properties.pressure); }, "%12.3f");
     row("Pressure, atm", [](const FlowPoint& f) { return Atm(f.properties.pressure); }, "%12.4f");
@@ -172,8 +189,8 @@ void CompositionTable(const RunOutcome& run, const std::vector<Column>& columns,
         fractions.push_back(MoleFractions(c.point->composition));
     std::string head = Format("%-30s", "Mole fractions");
     for (const Column& c : columns)
-        head += Format("%12s", c.label);
-    lines.push_back(head);
+        FormatTo(head, "%12s", c.label);
+    lines.push_back(std::move(head));
     for (std::size_t j = 0; j < s.SpeciesCount(); ++j) {
         bool shown = all;
         for (const std::vector<double>& x : fractions)
@@ -182,8 +199,8 @@ void CompositionTable(const RunOutcome& run, const std::vector<Column>& columns,
             continue;
         std::string text = Format("  %-28.28s", s.species[j]->name.c_str());
         for (const std::vector<double>& x : fractions)
-            text += Format("%12.5e", x[j]);
-        lines.push_back(text);
+            FormatTo(text, "%12.5e", x[j]);
+        lines.push_back(std::move(text));
     }
 }
 
@@ -286,23 +303,23 @@ Lines SummaryLines(const CaseOutcome& outcome)
     std::string head = " Run      Pc      Pe";
     const int n = outcome.deck.componentCount;
     for (int k = 0; k < n; ++k)
-        head += Format("   Mass %-2d", k + 1);
+        FormatTo(head, "   Mass %-2d", k + 1);
     head += "      Tc      Te     c*     Isp    Ivac   d-Isp";
     lines.push_back(head);
     for (const RunOutcome& run : outcome.runs) {
         std::string text = Format(" %3d %7.1f %7.3f", run.run, run.chamberPsia, run.exitPsia);
         for (double mass : run.masses)
-            text += Format(" %9.4f", mass);
+            FormatTo(text, " %9.4f", mass);
         const RocketResult& r = run.rocket;
         if (!run.ok) {
             text += "  failed: " + run.status;
         } else if (!r.shifting.computed) {
-            text += Format(" %7.1f", r.chamber.properties.temperature);
+            FormatTo(text, " %7.1f", r.chamber.properties.temperature);
         } else {
             const double factor = std::pow(run.propellant->density, outcome.deck.densityExponent);
-            text += Format(" %7.1f %7.1f %6.1f %7.2f %7.2f %7.2f", r.chamber.properties.temperature,
-                           r.shifting.exit.properties.temperature, r.shifting.cstar, Lbf(r.shifting.isp),
-                           Lbf(r.shifting.ispVacuum), Lbf(r.shifting.isp) * factor);
+            FormatTo(text, " %7.1f %7.1f %6.1f %7.2f %7.2f %7.2f", r.chamber.properties.temperature,
+                     r.shifting.exit.properties.temperature, r.shifting.cstar, Lbf(r.shifting.isp),
+                     Lbf(r.shifting.ispVacuum), Lbf(r.shifting.isp) * factor);
         }
         lines.push_back(text);
     }

@@ -77,4 +77,58 @@ TEST(PrintfText, TextsAndWholeNumbers)
     EXPECT_EQ(PrintfText("%s", line.c_str()), std::string(511, 'x'));
 }
 
+struct AppendRow {
+    const char* name;
+    const char* before;   // text already there
+    const char* format;
+    double value;
+    std::size_t repeat;   // characters of 'x' before the number (a long piece)
+};
+
+std::ostream& operator<<(std::ostream& out, const AppendRow& row) { return out << row.name; }
+
+class PrintfAppendRows : public testing::TestWithParam<AppendRow> {};
+
+// The report appends its numbers to the line being built: the result must
+// be the text there followed by printf's own text for that one call, cut at
+// 511 characters of its own and not of the whole line.  Catches an append
+// that clears or overwrites the text before it, a cut measured from the
+// line's start, and the vsnprintf fallback (a flag this file does not make)
+// that replaces the line instead of appending to it.
+TEST_P(PrintfAppendRows, KeepsTextBeforeIt)
+{
+    const AppendRow& row = GetParam();
+    const std::string pad(row.repeat, 'x');
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, row.format, pad.c_str(), row.value);
+    std::string text = row.before;
+    PrintfAppend(text, row.format, pad.c_str(), row.value);
+    EXPECT_EQ(text, std::string(row.before) + buffer) << row.format;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PrintfAppendRows,
+    testing::Values(AppendRow{"onto_empty", "", "%s%12.5e", 1.5e-7, 0},
+                    AppendRow{"onto_a_label", "  Temperature, K              ", "%s%12.2f", 3401.125, 0},
+                    AppendRow{"long_piece_within_511", "x = ", "%s%12.4f", 1.0, 300},
+                    AppendRow{"own_text_cut_at_511", "a line of its own already 40 characters", "%s%12.4f", 2.5, 505},
+                    AppendRow{"fallback_appends", "kept ", "%s%+.2f", 1.005, 3}),
+    [](const testing::TestParamInfo<AppendRow>& row) { return std::string(row.param.name); });
+
+// A line built of many appended pieces is longer than 511 characters as a
+// whole and stays whole.  Catches a cut applied to the accumulated line.
+TEST(PrintfAppend, LineLongerThanOnePiece)
+{
+    std::string text;
+    std::string expected;
+    for (int k = 0; k < 60; ++k) {
+        PrintfAppend(text, "%12.5e", 1.0 / (k + 1));
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%12.5e", 1.0 / (k + 1));
+        expected += buffer;
+    }
+    EXPECT_EQ(text.size(), 720u);
+    EXPECT_EQ(text, expected);
+}
+
 }  // namespace
