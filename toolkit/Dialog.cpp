@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,20 @@
 #include "WinApp.h"
 
 namespace {
+
+// The desktop's fixed-pitch face, or DejaVu Sans Mono where the desktop's
+// does not say it is fixed pitch (Noto Sans Mono, for one, does not).
+QFont FixedPitchFont(int pointSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFont(QStringLiteral("DejaVu Sans Mono"));
+        font.setStyleHint(QFont::Monospace);
+        font.setFixedPitch(true);
+    }
+    font.setPointSize(pointSize);
+    return font;
+}
 
 // The text of a button or label: "&&" is an ampersand, a lone "&" marks the
 // mnemonic.  Qt buttons read it that way already; labels need it removed.
@@ -159,9 +174,7 @@ void CDialog::CreateControls()
         widget->setGeometry(MapDialogRect(QRect(control.x, control.y, control.cx, control.cy), m_baseUnits));
         widget->setFocusPolicy(FocusPolicyOf(control));
         if (control.style & CS_FIXEDPITCH) {
-            QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            fixed.setPointSize(font().pointSize());
-            widget->setFont(fixed);
+            widget->setFont(FixedPitchFont(font().pointSize()));
         }
         if (control.kind == ControlKind::StaticText) {
             widget->setProperty("templateWidth", widget->width());
