@@ -9,12 +9,11 @@
 #include <cmath>
 #include <map>
 
+#include "CaseRun.h"  // kBarPerPsi
 #include "Rocket.h"
 #include "ShippedData.h"
 
 namespace {
-
-constexpr double kBarPerPsi = 0.0689475729;
 
 struct ChamberReference {
     double temperature;          // K

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "CaseRun.h"  // kBarPerPsi
 #include "Equilibrium.h"
 #include "ShippedData.h"
 
 namespace {
-
-constexpr double kBarPerPsi = 0.0689475729;
 
 struct PhysicsCase {
     const char* name;

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "CaseRun.h"  // kBarPerPsi
 #include "Rocket.h"
 #include "ShippedData.h"
 
 namespace {
-
-constexpr double kBarPerPsi = 0.0689475729;
 
 struct TraceCase {
     const char* name;
@@ -28,6 +27,14 @@ struct TraceCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const TraceCase& c) { return out << c.name; }
+
+RocketInput InputOf(const TraceCase& c)
+{
+    RocketInput input;
+    input.chamberPressure = c.chamberPsia * kBarPerPsi;
+    input.exitPressure = c.exitPsia * kBarPerPsi;
+    return input;
+}
 
 const std::vector<TraceCase> kCases = {
     {"ap_htpb_al", {41, 42, 1}, {68, 14, 18}, 1000, 14.696},
@@ -136,9 +143,7 @@ TEST_P(TraceGases, ConserveElementsAndBalancePotentials)
 {
     const TraceCase& c = GetParam();
     const TestPropellant p = MakeTestPropellant(c.ingredients, c.masses, c.ions);
-    RocketInput input;
-    input.chamberPressure = c.chamberPsia * kBarPerPsi;
-    input.exitPressure = c.exitPsia * kBarPerPsi;
+    RocketInput input = InputOf(c);
     const RocketResult r = ComputeRocket(p.system, p.propellant.enthalpy, input);
     ASSERT_TRUE(r.ok) << r.message;
     ExpectElementsConserved(p.system, r.chamber.composition, "chamber");
@@ -166,9 +171,7 @@ TEST_P(TraceGases, RocketAsTheFullIteration)
 {
     const TraceCase& c = GetParam();
     const TestPropellant p = MakeTestPropellant(c.ingredients, c.masses, c.ions);
-    RocketInput input;
-    input.chamberPressure = c.chamberPsia * kBarPerPsi;
-    input.exitPressure = c.exitPsia * kBarPerPsi;
+    RocketInput input = InputOf(c);
     const RocketResult held = ComputeRocket(p.system, p.propellant.enthalpy, input);
     input.options = FullIteration();
     const RocketResult full = ComputeRocket(p.system, p.propellant.enthalpy, input);

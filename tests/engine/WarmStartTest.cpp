@@ -85,7 +85,7 @@ TEST(FixedMixture, AgreesWithTheSpeciesFits)
 {
     const TestPropellant p = MakeTestPropellant({41, 42, 1}, {68, 14, 18});
     Conditions chamber;
-    chamber.pressure = 1000 * 0.0689475729;
+    chamber.pressure = 1000 * kBarPerPsi;
     chamber.enthalpy = p.propellant.enthalpy;
     const EquilibriumResult c = SolveEquilibrium(p.system, chamber);
     ASSERT_TRUE(c.converged) << c.failure;
