@@ -8,8 +8,8 @@ struct EngineOptions {
     double convergence = 0.5e-5;            // on n_j |dln n_j| / total moles
     double temperatureConvergence = 1.0e-4; // on |dln T|
     double elementBalance = 1e-6;           // relative to the largest element amount
-    double traceGasFraction = 1e-14;        // n_j/n under which a gas is held out of the iteration (0: never)
-    double traceGasReturn = 1e-13;          // n_j/n over which a held-out gas is brought back at convergence
+    double traceGasFraction = 1e-10;        // n_j/n under which a gas is held out of the iteration (0: never)
+    double traceGasReturn = 1e-9;           // n_j/n over which a held-out gas is brought back at convergence
     int maxIterations = 300;                // Newton steps for one set of condensed species
     int maxRounds = 80;                     // changes of that set
     int stuckIterations = 40;               // steps before a condensed species is brought in

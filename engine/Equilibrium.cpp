@@ -203,7 +203,14 @@ public:
         m_lnN.assign(system.gasCount, 0.0);
         for (std::size_t j = 0; j < system.gasCount; ++j)
             m_lnN[j] = m_x.moles[j] > 0.0 ? std::log(m_x.moles[j]) : m_lnn + kFloorLog;
+        // Charge is balanced by traces alone: ions and the electron stay in.
         m_kept.assign(system.gasCount, 0);
+        const auto charge = std::find(system.elements.begin(), system.elements.end(), "E");
+        if (charge != system.elements.end()) {
+            const std::size_t e = static_cast<std::size_t>(charge - system.elements.begin());
+            for (std::size_t j = 0; j < system.gasCount; ++j)
+                m_kept[j] = system.Atoms(j, e) != 0.0 ? 1 : 0;
+        }
         m_gases.reserve(system.gasCount);
         m_holdOut = options.traceGasFraction > 0.0;
         m_holdOutLog = m_holdOut ? std::log(options.traceGasFraction) : 0.0;

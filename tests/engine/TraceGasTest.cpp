@@ -96,7 +96,7 @@ void ExpectElementsConserved(const ChemicalSystem& s, const Composition& x, cons
 // Every gas at the amount its chemical potential gives with the element
 // potentials found.  Weighted by its mole fraction, as the iteration's own
 // test is (0.5e-5 of the moles; twice that here).  The gases far under the
-// held-out fraction (1e-14) are set from the identity at convergence: it
+// held-out fraction (1e-10) are set from the identity at convergence: it
 // holds for them whatever their amount, up to the iteration's gas moles
 // against their sum (within its tolerance, 0.5e-5; 1e-5 here).
 void ExpectPotentialsBalanced(const ChemicalSystem& s, const Composition& x, const std::string& where)
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Propellants, TraceGases, testing::ValuesIn(kCases), Row
 
 // Started from a hot chamber, a cold state holds gases in amount that were
 // held out at the start as traces (ethane at 1000 K from the chamber of a
-// double-base propellant, under 1e-14 there, 3e-6 here): they must come back
+// double-base propellant, held out there, 3e-6 here): they must come back
 // into the iteration.  Catches gases held out once and never tested again.
 TEST(TraceGasesBroughtBack, ColdStateFromHotStart)
 {
@@ -206,9 +206,10 @@ TEST(TraceGasesBroughtBack, ColdStateFromHotStart)
     const EquilibriumResult coolFull = SolveEquilibrium(p.system, cold, &hot.composition, FullIteration());
     ASSERT_TRUE(cool.converged && coolFull.converged) << cool.failure << coolFull.failure;
     const double nHot = GasMoles(p.system, hot.composition), nCool = GasMoles(p.system, cool.composition);
+    const double heldOut = EngineOptions().traceGasFraction;
     int broughtBack = 0;
     for (std::size_t j = 0; j < p.system.gasCount; ++j) {
-        if (hot.composition.moles[j] / nHot < 1e-14 && cool.composition.moles[j] / nCool > 1e-6)
+        if (hot.composition.moles[j] / nHot < heldOut && cool.composition.moles[j] / nCool > 1e-6)
             ++broughtBack;
     }
     // The case is only a test when some gas must come back.
