@@ -200,9 +200,13 @@ public:
         m_x.pressure = conditions.pressure;
         m_x.lagrange.assign(system.ElementCount(), 0.0);
         m_lnn = std::log(std::max(m_x.gasMoles, 1e-12));
-        m_lnN.assign(system.gasCount, 0.0);
-        for (std::size_t j = 0; j < system.gasCount; ++j)
-            m_lnN[j] = m_x.moles[j] > 0.0 ? std::log(m_x.moles[j]) : m_lnn + kFloorLog;
+        if (m_x.lnMoles.size() == system.gasCount) {
+            m_lnN = m_x.lnMoles;
+        } else {
+            m_lnN.assign(system.gasCount, 0.0);
+            for (std::size_t j = 0; j < system.gasCount; ++j)
+                m_lnN[j] = m_x.moles[j] > 0.0 ? std::log(m_x.moles[j]) : m_lnn + kFloorLog;
+        }
         // Charge is balanced by traces alone: ions and the electron stay in.
         m_kept.assign(system.gasCount, 0);
         const auto charge = std::find(system.elements.begin(), system.elements.end(), "E");
@@ -270,6 +274,7 @@ private:
         m_x.gasMoles = std::exp(m_lnn);
         for (std::size_t j = 0; j < m_s.gasCount; ++j)
             m_x.moles[j] = std::exp(m_lnN[j]);
+        m_x.lnMoles = m_lnN;
     }
 
     void Deactivate(std::size_t j)
@@ -845,6 +850,9 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
         n += x.moles[j];
     const double lnP = std::log(x.pressure);
     const TemperatureTerms terms(t);
+    // ln(n_j / n) from the iteration's own logarithms where it left them.
+    const bool logs = x.lnMoles.size() == s.gasCount;
+    const double lnn = std::log(n);
     // Gases under kNegligibleFraction of the gas moles change no sum here
     // beyond its 13th digit; they are left out, the iteration's traces.
     const double least = std::max(n * kNegligibleFraction, 0.0);
@@ -862,7 +870,7 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
         if (s.IsCondensed(j)) {
             entropy += amount * p[j].s;
         } else {
-            entropy += amount * (p[j].s - std::log(amount / n) - lnP);
+            entropy += amount * (p[j].s - (logs ? x.lnMoles[j] - lnn : std::log(amount / n)) - lnP);
             nh += amount * p[j].h;
             nhh += amount * p[j].h * p[j].h;
         }
@@ -913,9 +921,11 @@ FixedMixture::FixedMixture(const ChemicalSystem& s, const Composition& x) : m_s(
 {
     for (std::size_t j = 0; j < s.gasCount; ++j)
         m_gasMoles += x.moles[j];
+    const bool logs = x.lnMoles.size() == s.gasCount;
+    const double lnn = std::log(m_gasMoles);
     for (std::size_t j = 0; j < s.gasCount; ++j) {
         if (x.moles[j] > 0.0)
-            m_mixing -= x.moles[j] * std::log(x.moles[j] / m_gasMoles);
+            m_mixing -= x.moles[j] * (logs ? x.lnMoles[j] - lnn : std::log(x.moles[j] / m_gasMoles));
     }
 }
 

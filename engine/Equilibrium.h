@@ -65,6 +65,7 @@ struct Composition {
     std::vector<double> moles;
     std::vector<char> active;        // condensed species in the set
     std::vector<double> lagrange;    // pi_i of the last iteration, one per element
+    std::vector<double> lnMoles;     // ln n_j of the gases as the iteration left them; empty when not known
 };
 
 // The mixture's properties at its composition.
