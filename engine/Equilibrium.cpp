@@ -155,18 +155,32 @@ namespace {
 void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const std::vector<std::size_t>& gases,
                          const double* gasMoles, const std::vector<std::size_t>& cond, LinearSystem& ls)
 {
-    const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
+    const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc, size = ls.Size();
+    // The innermost loop runs about a thousand times an iteration: plain
+    // pointers spare it the vectors' bookkeeping.
+    double* const a = &ls.A(0, 0);
+    double* const gasRow = a + iN * size;
+    const std::size_t* const element = terms.element.data();
+    const double* const count = terms.count.data();
     for (std::size_t j : gases) {
-        for (std::size_t p = terms.start[j]; p < terms.start[j + 1]; ++p) {
-            const double w = terms.count[p] * gasMoles[j];
-            if (w == 0.0)
-                continue;
-            const std::size_t k = terms.element[p];
-            for (std::size_t q = terms.start[j]; q < terms.start[j + 1]; ++q)
-                ls.A(k, terms.element[q]) += w * terms.count[q];
-            ls.A(k, iN) += w;
-            ls.A(iN, k) += w;
+        const double nj = gasMoles[j];
+        if (nj == 0.0)
+            continue;
+        const std::size_t first = terms.start[j], last = terms.start[j + 1];
+        // A gas's elements are listed in order: only the upper triangle of
+        // the element block is summed, and mirrored once below.
+        for (std::size_t p = first; p < last; ++p) {
+            const double w = count[p] * nj;
+            double* const row = a + element[p] * size;
+            for (std::size_t q = p; q < last; ++q)
+                row[element[q]] += w * count[q];
+            row[iN] += w;
+            gasRow[element[p]] += w;
         }
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        for (std::size_t l = 0; l < k; ++l)
+            a[k * size + l] = a[l * size + k];
     }
     for (std::size_t q = 0; q < nc; ++q) {
         for (std::size_t i = 0; i < m; ++i) {
