@@ -39,11 +39,26 @@ std::string NormalizeSymbol(std::string_view symbol)
     return upper;
 }
 
+namespace {
+
+// The symbol in any letter case against one written in capitals.
+bool SameSymbol(std::string_view symbol, std::string_view capitals)
+{
+    if (symbol.size() != capitals.size())
+        return false;
+    for (std::size_t i = 0; i < symbol.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(symbol[i])) != capitals[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<double> AtomicWeight(std::string_view symbol)
 {
-    const std::string upper = NormalizeSymbol(symbol);
     for (const ElementWeight& element : kElements) {
-        if (upper == element.symbol)
+        if (SameSymbol(symbol, element.symbol))
             return element.weight;
     }
     return std::nullopt;

@@ -8,6 +8,7 @@
 std::vector<std::string_view> SplitWords(std::string_view text)
 {
     std::vector<std::string_view> words;
+    words.reserve(8);  // a formula's words: spares the vector's growing steps
     std::size_t pos = 0;
     while (pos < text.size()) {
         while (pos < text.size() && IsBlank(text[pos]))
