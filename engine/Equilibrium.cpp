@@ -948,7 +948,7 @@ FixedMixture::FixedMixture(const ChemicalSystem& s, const Composition& x) : m_s(
 void FixedMixture::Combine(double t)
 {
     std::fill(std::begin(m_a), std::end(m_a), 0.0);
-    m_b1 = 0.0;
+    m_b0 = m_b1 = 0.0;
     m_low = -HUGE_VAL;
     m_high = HUGE_VAL;
     for (std::size_t j = 0; j < m_s.SpeciesCount(); ++j) {
@@ -967,11 +967,12 @@ void FixedMixture::Combine(double t)
             m_high = std::min(m_high, intervals[k].high);
         for (int c = 0; c < 7; ++c)
             m_a[c] += amount * intervals[k].a[c];
+        m_b0 += amount * intervals[k].b[0];
         m_b1 += amount * intervals[k].b[1];
     }
 }
 
-void FixedMixture::At(double t, double lnP, double& entropy, double& cp)
+void FixedMixture::Sums(double t, double& cpR, double& hRT, double& sR)
 {
     if (!(t > m_low && t <= m_high))
         Combine(t);
@@ -979,11 +980,41 @@ void FixedMixture::At(double t, double lnP, double& entropy, double& cp)
     const double* a = m_a;
     const double it = terms.inverse, it2 = terms.inverse2, t2 = terms.t2, t3 = terms.t3, t4 = terms.t4;
     constexpr double kThird = 1.0 / 3.0;
-    const double cpR = a[0] * it2 + a[1] * it + a[2] + a[3] * t + a[4] * t2 + a[5] * t3 + a[6] * t4;
-    const double sR = -a[0] * it2 * 0.5 - a[1] * it + a[2] * terms.lnT + a[3] * t + a[4] * t2 * 0.5 +
-                      a[5] * t3 * kThird + a[6] * t4 * 0.25 + m_b1;
+    cpR = a[0] * it2 + a[1] * it + a[2] + a[3] * t + a[4] * t2 + a[5] * t3 + a[6] * t4;
+    hRT = -a[0] * it2 + a[1] * terms.lnT * it + a[2] + a[3] * t * 0.5 + a[4] * t2 * kThird + a[5] * t3 * 0.25 +
+          a[6] * t4 * 0.2 + m_b0 * it;
+    sR = -a[0] * it2 * 0.5 - a[1] * it + a[2] * terms.lnT + a[3] * t + a[4] * t2 * 0.5 + a[5] * t3 * kThird +
+         a[6] * t4 * 0.25 + m_b1;
+}
+
+void FixedMixture::At(double t, double lnP, double& entropy, double& cp)
+{
+    double cpR = 0.0, hRT = 0.0, sR = 0.0;
+    Sums(t, cpR, hRT, sR);
     cp = cpR * kGasConstant;
     entropy = (sR + m_mixing - m_gasMoles * lnP) * kGasConstant;
+}
+
+MixtureProperties FixedMixture::State(double t, double pressure)
+{
+    double cpR = 0.0, hRT = 0.0, sR = 0.0;
+    Sums(t, cpR, hRT, sR);
+    const double n = m_gasMoles;
+    MixtureProperties r;
+    r.temperature = t;
+    r.pressure = pressure;
+    r.gasMoles = n;
+    r.molecularWeight = 1.0 / n;
+    r.enthalpy = hRT * kGasConstant * t;
+    r.entropy = (sR + m_mixing - n * std::log(pressure)) * kGasConstant;
+    r.density = pressure * 1e5 / (n * 1000.0 * kGasConstant * t);
+    r.cpFrozen = cpR * kGasConstant;
+    r.gammaFrozen = cpR / (cpR - n);
+    r.frozenSoundSpeed = std::sqrt(r.gammaFrozen * n * 1000.0 * kGasConstant * t);
+    r.cpEquilibrium = r.cpFrozen;
+    r.gammaEquilibrium = r.gammaFrozen;
+    r.soundSpeed = r.frozenSoundSpeed;
+    return r;
 }
 
 std::vector<double> MoleFractions(const Composition& x)

@@ -119,8 +119,14 @@ public:
     // S in J/(g K) and Cp in J/(g K) at T (K) and ln P (P in bar).
     void At(double temperature, double lnP, double& entropy, double& cp);
 
+    // The frozen mixture's properties at T (K) and P (bar), as PropertiesOf
+    // gives them for the composition without its equilibrium derivatives.
+    MixtureProperties State(double temperature, double pressure);
+
 private:
     void Combine(double temperature);
+    // Cp/R, H/RT and S/R (at 1 bar, unmixed) of the mixture per gram.
+    void Sums(double temperature, double& cpR, double& hRT, double& sR);
 
     const ChemicalSystem& m_s;
     const Composition& m_x;
@@ -128,7 +134,7 @@ private:
     double m_mixing = 0.0;   // -sum n_j ln(n_j / n) over the gases
     double m_low = 1.0, m_high = 0.0;  // where the summed fit holds: (low, high]
     double m_a[7] = {};
-    double m_b1 = 0.0;
+    double m_b0 = 0.0, m_b1 = 0.0;
 };
 
 // Mole fractions of every species relative to all moles, condensed included.

@@ -307,8 +307,8 @@ private:
 
     // Frozen: the chamber's composition, at the temperature where its
     // entropy at this pressure is the chamber's.  The search starts from the
-    // temperature of the last frozen point, the nearest known; its steps use
-    // the mixture's summed fit, the point's properties the species' own.
+    // temperature of the last frozen point, the nearest known; its steps and
+    // the point's properties use the mixture's summed fit.
     bool Frozen(double pressure, FlowPoint& point)
     {
         if (!m_fixed)
@@ -326,7 +326,7 @@ private:
                 x.temperature = t;
                 m_frozenStart = t;
                 NoteRange(x);
-                return Finish(x, PropertiesOf(m_s, x, false), point);
+                return Finish(x, m_fixed->State(t, pressure), point);
             }
         }
         failure = "the frozen expansion did not converge";

@@ -76,11 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The frozen mixture's summed fit gives the entropy and heat capacity that
-// the species' own fits give, at temperatures visited up and down across
-// the fits' common breakpoint (1000 K) and a condensed phase's range ends.
-// Catches a summed fit kept past the temperature where a species changes
-// its interval, or a mixing term left out.
+// The frozen mixture's summed fit gives the entropy and heat capacity, and
+// the whole frozen state, that the species' own fits give, at temperatures
+// visited up and down across the fits' common breakpoint (1000 K) and a
+// condensed phase's range ends.  Catches a summed fit kept past the
+// temperature where a species changes its interval, a mixing term or an
+// enthalpy constant left out.
 TEST(FixedMixture, AgreesWithTheSpeciesFits)
 {
     const TestPropellant p = MakeTestPropellant({41, 42, 1}, {68, 14, 18});
@@ -103,6 +104,16 @@ TEST(FixedMixture, AgreesWithTheSpeciesFits)
             EXPECT_NEAR(entropy, expected.entropy, 1e-12 * std::fabs(expected.entropy) + 1e-12)
                 << t << " K, " << pressure << " bar";
             EXPECT_NEAR(cp, expected.cpFrozen, 1e-12 * expected.cpFrozen) << t << " K, " << pressure << " bar";
+            const MixtureProperties state = mixture.State(t, pressure);
+            // The enthalpy is a sum of terms of both signs, each up to ten
+            // times the total: a few units of their last place.
+            EXPECT_NEAR(state.enthalpy, expected.enthalpy, 1e-11 * std::fabs(expected.enthalpy) + 1e-9);
+            EXPECT_NEAR(state.entropy, expected.entropy, 1e-12 * std::fabs(expected.entropy) + 1e-12);
+            EXPECT_NEAR(state.density, expected.density, 1e-13 * expected.density);
+            EXPECT_NEAR(state.molecularWeight, expected.molecularWeight, 1e-13 * expected.molecularWeight);
+            EXPECT_NEAR(state.gammaFrozen, expected.gammaFrozen, 1e-12 * expected.gammaFrozen);
+            EXPECT_NEAR(state.frozenSoundSpeed, expected.frozenSoundSpeed, 1e-12 * expected.frozenSoundSpeed);
+            EXPECT_EQ(state.soundSpeed, state.frozenSoundSpeed);
         }
     }
 }
