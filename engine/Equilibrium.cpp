@@ -329,15 +329,21 @@ private:
         const double lnP = std::log(m_x.pressure);
         const TemperatureTerms t(m_x.temperature);
         ClearSums(e);
-        e.p.assign(count, SpeciesProperties());
-        e.mu.assign(count, 0.0);
-        e.nj.assign(m_s.gasCount, 0.0);
-        e.sigma.assign(m_s.gasCount, 0.0);
+        // Only the entries of the gases in the system and of the active
+        // condensed species are read: the others need no clearing.
+        e.p.resize(count);
+        e.mu.resize(count);
+        e.nj.resize(m_s.gasCount);
+        e.sigma.resize(m_s.gasCount);
         e.b.assign(m, 0.0);
         e.gasMu.assign(m, 0.0);
         e.gasH.assign(m, 0.0);
         e.gasSigma.assign(m, 0.0);
-        e.cond = ActiveCondensed();
+        e.cond.clear();
+        for (std::size_t j = m_s.gasCount; j < count; ++j) {
+            if (m_x.active[j])
+                e.cond.push_back(j);
+        }
         e.n = std::exp(m_lnn);
         for (std::size_t j : m_gases) {
             const SpeciesProperties& p = e.p[j] = PropertiesAt(*m_s.species[j], t);
@@ -598,11 +604,12 @@ private:
         const bool withT = m_c.held != Held::Temperature;
         Terms e;
         std::vector<double> x, dlnN;
+        LinearSystem ls(0);
         for (int iteration = 0; iteration < m_o.maxIterations; ++iteration) {
             ++m_iterations;
             Evaluate(e);
             const std::size_t nc = e.cond.size();
-            LinearSystem ls(m + nc + 1 + (withT ? 1 : 0));
+            ls.Reset(m + nc + 1 + (withT ? 1 : 0));
             Assemble(e, withT, ls);
             if (!ls.Solve(x))
                 return Step::Singular;

@@ -8,6 +8,14 @@ class LinearSystem {
 public:
     explicit LinearSystem(std::size_t size) : m_size(size), m_a(size * size, 0.0), m_b(size, 0.0) {}
 
+    // A new system of the given size, all zero, in the storage of this one.
+    void Reset(std::size_t size)
+    {
+        m_size = size;
+        m_a.assign(size * size, 0.0);
+        m_b.assign(size, 0.0);
+    }
+
     std::size_t Size() const { return m_size; }
     double& A(std::size_t row, std::size_t column) { return m_a[row * m_size + column]; }
     double& B(std::size_t row) { return m_b[row]; }
