@@ -54,11 +54,16 @@ CCaseDlg::CCaseDlg(QWidget* parent)
     }
     auto* atm = qobject_cast<QCheckBox*>(GetDlgItem(IDC_PRESSURE_IN_ATM));
     connect(atm, &QCheckBox::toggled, this, [this] { ShowPressureUnits(); });
-    // The hint for the ID fields is also given when one takes the focus.
+    // The hint for the ID fields is also given when one takes the focus, and
+    // goes when the focus moves on to a field it does not concern.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const int id = now && now->window() == this ? GetFocusId() : 0;
+        if (now == nullptr || now->window() != this)
+            return;
+        const int id = GetFocusId();
         if (id >= IngredientIdField(1) && id <= IngredientIdField(kMaxComponents))
             ShowStatus(kPickerHint);
+        else if (StatusText() == kPickerHint)
+            ShowStatus("");
     });
     CreateMenus();
 }

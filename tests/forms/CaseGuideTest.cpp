@@ -193,13 +193,19 @@ void CaseGuideTest::namesWithoutADatabase()
     QVERIFY(m_boxes->Boxes().empty());
 }
 
-// Catches ID fields that do not say how to pick from the database.
+// Catches ID fields that do not say how to pick from the database, and the
+// hint left standing on the status line once the focus has moved on to a
+// field where F1 picks nothing.
 void CaseGuideTest::idFieldsTellHowToPick()
 {
     Form().EnableIngredientRows(10);
     for (int row = 1; row <= 10; ++row)
         QCOMPARE(Form().GetDlgItem(IngredientIdField(row))->toolTip(), QString("F1: choose from the database"));
-    Form().NextDlgCtl(IngredientIdField(1) + 4);
+    Form().NextDlgCtl(IngredientIdField(5));
+    QCOMPARE(Form().StatusText(), std::string("F1: choose from the database"));
+    Form().NextDlgCtl(IngredientWeightField(5));
+    QCOMPARE(Form().StatusText(), std::string());
+    Form().NextDlgCtl(IngredientIdField(6));
     QCOMPARE(Form().StatusText(), std::string("F1: choose from the database"));
 }
 
