@@ -815,6 +815,28 @@ std::vector<std::size_t> OnePhaseEach(const ChemicalSystem& s, const Composition
     return cond;
 }
 
+// The properties of a mixture of fixed composition from its sums per gram:
+// gas moles n, Cp/R, H/RT and S/R (mixed, at the pressure); the equilibrium
+// ones are the frozen ones.
+MixtureProperties FrozenProperties(double t, double pressure, double n, double cpR, double hRT, double sR)
+{
+    MixtureProperties r;
+    r.temperature = t;
+    r.pressure = pressure;
+    r.gasMoles = n;
+    r.molecularWeight = 1.0 / n;
+    r.enthalpy = hRT * kGasConstant * t;
+    r.entropy = sR * kGasConstant;
+    r.density = pressure * 1e5 / (n * 1000.0 * kGasConstant * t);
+    r.cpFrozen = cpR * kGasConstant;
+    r.gammaFrozen = cpR / (cpR - n);
+    r.frozenSoundSpeed = std::sqrt(r.gammaFrozen * n * 1000.0 * kGasConstant * t);
+    r.cpEquilibrium = r.cpFrozen;
+    r.gammaEquilibrium = r.gammaFrozen;
+    r.soundSpeed = r.frozenSoundSpeed;
+    return r;
+}
+
 // Two phases of one substance pin the temperature: the heat of the phase
 // change makes Cp unbounded (shown as 0, as CEA does), the volume does not
 // change with temperature along the isentrope, and the isentropic exponent
@@ -861,10 +883,7 @@ EquilibriumResult SolveEquilibrium(const ChemicalSystem& system, const Condition
 
 MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bool equilibrium)
 {
-    MixtureProperties r;
     const double t = x.temperature;
-    r.temperature = t;
-    r.pressure = x.pressure;
     std::vector<SpeciesProperties> p(s.SpeciesCount());
     double n = 0.0, h = 0.0, entropy = 0.0, cp = 0.0, nh = 0.0, nhh = 0.0;
     for (std::size_t j = 0; j < s.gasCount; ++j)
@@ -896,17 +915,7 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
             nhh += amount * p[j].h * p[j].h;
         }
     }
-    r.gasMoles = n;
-    r.molecularWeight = 1.0 / n;
-    r.enthalpy = h * kGasConstant * t;
-    r.entropy = entropy * kGasConstant;
-    r.density = x.pressure * 1e5 / (n * 1000.0 * kGasConstant * t);
-    r.cpFrozen = cp * kGasConstant;
-    r.gammaFrozen = cp / (cp - n);
-    r.frozenSoundSpeed = std::sqrt(r.gammaFrozen * n * 1000.0 * kGasConstant * t);
-    r.cpEquilibrium = r.cpFrozen;
-    r.gammaEquilibrium = r.gammaFrozen;
-    r.soundSpeed = r.frozenSoundSpeed;
+    MixtureProperties r = FrozenProperties(t, x.pressure, n, cp, h, entropy);
     if (!equilibrium)
         return r;
     bool coexisting = false;
@@ -1006,22 +1015,7 @@ MixtureProperties FixedMixture::State(double t, double pressure)
 {
     double cpR = 0.0, hRT = 0.0, sR = 0.0;
     Sums(t, cpR, hRT, sR);
-    const double n = m_gasMoles;
-    MixtureProperties r;
-    r.temperature = t;
-    r.pressure = pressure;
-    r.gasMoles = n;
-    r.molecularWeight = 1.0 / n;
-    r.enthalpy = hRT * kGasConstant * t;
-    r.entropy = (sR + m_mixing - n * std::log(pressure)) * kGasConstant;
-    r.density = pressure * 1e5 / (n * 1000.0 * kGasConstant * t);
-    r.cpFrozen = cpR * kGasConstant;
-    r.gammaFrozen = cpR / (cpR - n);
-    r.frozenSoundSpeed = std::sqrt(r.gammaFrozen * n * 1000.0 * kGasConstant * t);
-    r.cpEquilibrium = r.cpFrozen;
-    r.gammaEquilibrium = r.gammaFrozen;
-    r.soundSpeed = r.frozenSoundSpeed;
-    return r;
+    return FrozenProperties(t, pressure, m_gasMoles, cpR, hRT, sR + m_mixing - m_gasMoles * std::log(pressure));
 }
 
 std::vector<double> MoleFractions(const Composition& x)
