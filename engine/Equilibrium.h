@@ -65,7 +65,10 @@ struct Composition {
     std::vector<double> moles;
     std::vector<char> active;        // condensed species in the set
     std::vector<double> lagrange;    // pi_i of the last iteration, one per element
-    std::vector<double> lnMoles;     // ln n_j of the gases as the iteration left them; empty when not known
+    // ln n_j of the gases as the iteration left them, empty when not known:
+    // a warm start and the mixture's entropy take them rather than a
+    // logarithm of every gas.  Whoever changes `moles` clears them.
+    std::vector<double> lnMoles;
 };
 
 // The mixture's properties at its composition.
