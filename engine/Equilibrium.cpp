@@ -14,6 +14,12 @@ namespace {
 constexpr double kTraceLog = -18.420681;
 // The floor of ln(n_j/n): far below anything that matters, and above underflow.
 constexpr double kFloorLog = -87.0;
+// The charge balance, as a part of the charges present, and the steps and
+// the largest step of the electron's potential that set it.  With charges
+// of one sign alone above the floor it cannot be met: they fall there.
+constexpr double kChargeBalance = 1e-9;
+constexpr int kChargeSteps = 60;
+constexpr double kLargestChargeStep = 5.0;
 // n_j/n under which a gas is left out of the mixture's properties.
 constexpr double kNegligibleFraction = 1e-14;
 // The condensed species' convergence, as a part of the composition's, when
@@ -225,9 +231,9 @@ public:
         m_kept.assign(system.gasCount, 0);
         const auto charge = std::find(system.elements.begin(), system.elements.end(), "E");
         if (charge != system.elements.end()) {
-            const std::size_t e = static_cast<std::size_t>(charge - system.elements.begin());
+            m_charge = static_cast<std::size_t>(charge - system.elements.begin());
             for (std::size_t j = 0; j < system.gasCount; ++j)
-                m_kept[j] = system.Atoms(j, e) != 0.0 ? 1 : 0;
+                m_kept[j] = system.Atoms(j, m_charge) != 0.0 ? 1 : 0;
         }
         m_gases.reserve(system.gasCount);
         m_holdOut = options.traceGasFraction > 0.0;
@@ -486,6 +492,42 @@ private:
         return true;
     }
 
+    // The charge, of amount zero, is held by traces alone.  Its balance,
+    // measured against the largest element, passes at any amounts of them,
+    // and a Newton step sets it only to first order: a charge without its
+    // counterpart falls by a factor e a step.  So at convergence the
+    // electron's potential pi_E alone is corrected, by Newton steps on
+    // sum_j a_Ej n_j exp(a_Ej d) = 0, which rises with d: each ion's amount
+    // goes as exp(a_Ej pi_E).  Ions are a few parts in 1e8 at the most; no
+    // other balance moves by more than that.
+    void BalanceCharge()
+    {
+        if (m_charge == kNone)
+            return;
+        const double floor = m_lnn + kFloorLog;
+        for (int step = 0; step < kChargeSteps; ++step) {
+            double net = 0.0, slope = 0.0, charges = 0.0;
+            for (std::size_t j : m_gases) {
+                const double charge = m_s.Atoms(j, m_charge);
+                if (charge == 0.0)
+                    continue;
+                const double n = std::exp(m_lnN[j]);
+                net += charge * n;
+                slope += charge * charge * n;
+                charges += std::fabs(charge) * n;
+            }
+            if (!(slope > 0.0) || std::fabs(net) <= kChargeBalance * charges)
+                return;
+            const double d = std::clamp(-net / slope, -kLargestChargeStep, kLargestChargeStep);
+            for (std::size_t j : m_gases) {
+                const double charge = m_s.Atoms(j, m_charge);
+                if (charge != 0.0)
+                    m_lnN[j] = std::max(m_lnN[j] + charge * d, floor);
+            }
+            m_x.lagrange[m_charge] += d;
+        }
+    }
+
     bool TwoPhasesOfOne(const std::vector<std::size_t>& cond) const
     {
         for (std::size_t a = 0; a < cond.size(); ++a) {
@@ -623,8 +665,10 @@ private:
                 return Step::Diverged;
             if (removed)
                 return Step::Removed;
-            if (converged && !ReturnTraces(x))
+            if (converged && !ReturnTraces(x)) {
+                BalanceCharge();
                 return Step::Converged;
+            }
             if (!converged)
                 HoldOutTraces();
             if (iteration + 1 == m_o.stuckIterations && HasInsertCandidate())
@@ -753,6 +797,7 @@ private:
     std::vector<int> m_removals;
     std::set<std::pair<std::size_t, std::size_t>> m_swaps;
     std::size_t m_lastInserted = kNone;
+    std::size_t m_charge = kNone;      // the element "E" where ions are included
     bool m_insertedEarly = false;
     int m_iterations = 0;
     std::vector<std::size_t> m_gases;  // the gases in the Newton system, in order

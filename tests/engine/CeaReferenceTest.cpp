@@ -6,6 +6,7 @@
 // Debian rocketcea 1.1.18+dfsg-3).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -283,6 +284,87 @@ TEST(CeaReferenceTable, AreaRatio40)
     EXPECT_NEAR(row->isp, 2932.5, 0.001 * 2932.5);
     EXPECT_NEAR(row->ispVacuum, 3091.4, 0.001 * 3091.4);
     EXPECT_NEAR(r.chamber.properties.pressure / row->point.properties.pressure, 398.66, 0.005 * 398.66);
+}
+
+// The ions of AP/HTPB 80/20, 1000 to 14.696 psia, at a few parts in 1e10
+// to 1e36 of the moles: CEA's with its "ions" keyword and "trace=1e-30" on
+// the output line (bench/print-references prints only the main species).
+// Charge is balanced by these traces alone, so it is measured against the
+// charges present; measured against the element amounts it passes at any
+// ion amounts, and the chamber's electrons came out 45 times too few.
+// Catches a charge balance left unconverged and ions held out of the
+// iteration as traces.
+const char* const kStations[] = {"chamber", "throat", "exit"};
+
+std::vector<const Composition*> Stations(const RocketResult& r)
+{
+    return {&r.chamber.composition, &r.shifting.throat.composition, &r.shifting.exit.composition};
+}
+
+// The net charge of the gases against the charges present.
+void ExpectChargeBalanced(const ChemicalSystem& s, const std::vector<const Composition*>& stations)
+{
+    const auto charge = std::find(s.elements.begin(), s.elements.end(), "E");
+    ASSERT_NE(charge, s.elements.end());
+    const std::size_t e = static_cast<std::size_t>(charge - s.elements.begin());
+    for (std::size_t k = 0; k < stations.size(); ++k) {
+        double net = 0.0, charges = 0.0;
+        for (std::size_t j = 0; j < s.gasCount; ++j) {
+            net += s.Atoms(j, e) * stations[k]->moles[j];
+            charges += std::fabs(s.Atoms(j, e)) * stations[k]->moles[j];
+        }
+        ASSERT_GT(charges, 0.0) << kStations[k];
+        // The balance is set to 1e-9 of the charges; the amounts as the
+        // report takes them round it a little.
+        EXPECT_LE(std::fabs(net), 1e-8 * charges) << kStations[k];
+    }
+}
+
+TEST(CeaReferenceIons, TraceIonsAsCea)
+{
+    const TestPropellant p = MakeTestPropellant({41, 42}, {80, 20}, true);
+    RocketInput input;
+    input.chamberPressure = 1000 * kBarPerPsi;
+    input.exitPressure = 14.696 * kBarPerPsi;
+    const RocketResult r = ComputeRocket(p.system, p.propellant.enthalpy, input);
+    ASSERT_TRUE(r.ok) << r.message;
+    const std::vector<const Composition*> stations = Stations(r);
+    ExpectChargeBalanced(p.system, stations);
+    const std::map<std::string, std::vector<double>> cea = {
+        {"e-", {3.528e-13, 1.837e-14, 1.010e-25}},
+        {"H3O+", {5.187e-10, 5.696e-11, 5.598e-22}},
+        {"NH4+", {1.733e-11, 4.048e-12, 8.737e-19}},
+        {"NO+", {7.251e-14, 1.127e-15, 4.402e-36}},
+    };
+    for (const auto& [name, fractions] : cea) {
+        const int j = SpeciesIndex(p.system, name);
+        ASSERT_GE(j, 0) << name;
+        for (int k = 0; k < 3; ++k) {
+            // Ions go as exp(-E/RT): 1 % holds them to a temperature within
+            // about 0.03 %, and CEA prints four digits.
+            const double ours = MoleFractions(*stations[static_cast<std::size_t>(k)])[static_cast<std::size_t>(j)];
+            EXPECT_NEAR(ours, fractions[static_cast<std::size_t>(k)], 0.01 * fractions[static_cast<std::size_t>(k)])
+                << name << " at the " << kStations[k];
+        }
+    }
+}
+
+// A cold exit (AN/PE 85/15, 10000 to 0.01 psia, 245 K) holds ions far
+// under the floor of the amounts: there the charges of one sign cannot
+// fall further to meet the others.  Catches a charge balance demanded of
+// them, under which the exit no longer converges.
+TEST(CeaReferenceIons, ColdExitWithIonsConverges)
+{
+    const TestPropellant p = MakeTestPropellant({18, 38}, {85, 15}, true);
+    RocketInput input;
+    input.chamberPressure = 10000 * kBarPerPsi;
+    input.exitPressure = 0.01 * kBarPerPsi;
+    const RocketResult r = ComputeRocket(p.system, p.propellant.enthalpy, input);
+    ASSERT_TRUE(r.ok) << r.message;
+    // CEA's exit: 244.91 K with ice and graphite (the trap row without ions).
+    EXPECT_NEAR(r.shifting.exit.properties.temperature, 244.91, 0.003 * 244.91);
+    const std::vector<const Composition*> stations = Stations(r);
+    ExpectChargeBalanced(p.system, {stations[0], stations[1]});
 }
 
 }  // namespace
