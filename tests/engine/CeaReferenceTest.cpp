@@ -296,6 +296,14 @@ TEST(CeaReferenceTable, AreaRatio40)
 // iteration as traces.
 const char* const kStations[] = {"chamber", "throat", "exit"};
 
+RocketResult RocketOf(const TestPropellant& p, double chamberPsia, double exhaustPsia)
+{
+    RocketInput input;
+    input.chamberPressure = chamberPsia * kBarPerPsi;
+    input.exitPressure = exhaustPsia * kBarPerPsi;
+    return ComputeRocket(p.system, p.propellant.enthalpy, input);
+}
+
 std::vector<const Composition*> Stations(const RocketResult& r)
 {
     return {&r.chamber.composition, &r.shifting.throat.composition, &r.shifting.exit.composition};
@@ -323,10 +331,7 @@ void ExpectChargeBalanced(const ChemicalSystem& s, const std::vector<const Compo
 TEST(CeaReferenceIons, TraceIonsAsCea)
 {
     const TestPropellant p = MakeTestPropellant({41, 42}, {80, 20}, true);
-    RocketInput input;
-    input.chamberPressure = 1000 * kBarPerPsi;
-    input.exitPressure = 14.696 * kBarPerPsi;
-    const RocketResult r = ComputeRocket(p.system, p.propellant.enthalpy, input);
+    const RocketResult r = RocketOf(p, 1000, 14.696);
     ASSERT_TRUE(r.ok) << r.message;
     const std::vector<const Composition*> stations = Stations(r);
     ExpectChargeBalanced(p.system, stations);
@@ -339,12 +344,11 @@ TEST(CeaReferenceIons, TraceIonsAsCea)
     for (const auto& [name, fractions] : cea) {
         const int j = SpeciesIndex(p.system, name);
         ASSERT_GE(j, 0) << name;
-        for (int k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < stations.size(); ++k) {
             // Ions go as exp(-E/RT): 1 % holds them to a temperature within
             // about 0.03 %, and CEA prints four digits.
-            const double ours = MoleFractions(*stations[static_cast<std::size_t>(k)])[static_cast<std::size_t>(j)];
-            EXPECT_NEAR(ours, fractions[static_cast<std::size_t>(k)], 0.01 * fractions[static_cast<std::size_t>(k)])
-                << name << " at the " << kStations[k];
+            const double ours = MoleFractions(*stations[k])[static_cast<std::size_t>(j)];
+            EXPECT_NEAR(ours, fractions[k], 0.01 * fractions[k]) << name << " at the " << kStations[k];
         }
     }
 }
@@ -356,10 +360,7 @@ TEST(CeaReferenceIons, TraceIonsAsCea)
 TEST(CeaReferenceIons, ColdExitWithIonsConverges)
 {
     const TestPropellant p = MakeTestPropellant({18, 38}, {85, 15}, true);
-    RocketInput input;
-    input.chamberPressure = 10000 * kBarPerPsi;
-    input.exitPressure = 0.01 * kBarPerPsi;
-    const RocketResult r = ComputeRocket(p.system, p.propellant.enthalpy, input);
+    const RocketResult r = RocketOf(p, 10000, 0.01);
     ASSERT_TRUE(r.ok) << r.message;
     // CEA's exit: 244.91 K with ice and graphite (the trap row without ions).
     EXPECT_NEAR(r.shifting.exit.properties.temperature, 244.91, 0.003 * 244.91);
