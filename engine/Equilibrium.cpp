@@ -303,13 +303,20 @@ private:
         m_x.moles[j] = 0.0;
     }
 
-    std::vector<std::size_t> ActiveCondensed() const
+    // Into `list`, whose storage the Newton step keeps from one step to the next.
+    void ListActiveCondensed(std::vector<std::size_t>& list) const
     {
-        std::vector<std::size_t> list;
+        list.clear();
         for (std::size_t j = m_s.gasCount; j < m_s.SpeciesCount(); ++j) {
             if (m_x.active[j])
                 list.push_back(j);
         }
+    }
+
+    std::vector<std::size_t> ActiveCondensed() const
+    {
+        std::vector<std::size_t> list;
+        ListActiveCondensed(list);
         return list;
     }
 
@@ -345,11 +352,7 @@ private:
         e.gasMu.assign(m, 0.0);
         e.gasH.assign(m, 0.0);
         e.gasSigma.assign(m, 0.0);
-        e.cond.clear();
-        for (std::size_t j = m_s.gasCount; j < count; ++j) {
-            if (m_x.active[j])
-                e.cond.push_back(j);
-        }
+        ListActiveCondensed(e.cond);
         e.n = std::exp(m_lnn);
         for (std::size_t j : m_gases) {
             const SpeciesProperties& p = e.p[j] = PropertiesAt(*m_s.species[j], t);
