@@ -597,9 +597,37 @@ private:
         if (!m_holdOut)
             return;
         const double floor = m_lnn + m_holdOutLog;
+        const std::size_t before = m_gases.size();
         m_gases.erase(std::remove_if(m_gases.begin(), m_gases.end(),
                                      [&](std::size_t j) { return !m_kept[j] && m_lnN[j] < floor; }),
                       m_gases.end());
+        if (m_gases.size() != before)
+            KeepACarrierOfEachElement();
+    }
+
+    // An element all of whose gases are traces (an ingredient at 1e-15 of
+    // the weight brings one) keeps its largest gas in the iteration: with
+    // none its row of the equations would be empty, and they singular.
+    void KeepACarrierOfEachElement()
+    {
+        std::vector<char> carried(m_s.ElementCount(), 0);
+        for (std::size_t j : m_gases) {
+            for (std::size_t t = m_terms.start[j]; t < m_terms.start[j + 1]; ++t)
+                carried[m_terms.element[t]] = 1;
+        }
+        for (std::size_t i = 0; i < carried.size(); ++i) {
+            if (carried[i])
+                continue;
+            std::size_t largest = kNone;
+            for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+                if (m_s.Atoms(j, i) != 0.0 && (largest == kNone || m_lnN[j] > m_lnN[largest]))
+                    largest = j;
+            }
+            if (largest == kNone)
+                continue;
+            m_kept[largest] = 1;
+            m_gases.insert(std::lower_bound(m_gases.begin(), m_gases.end(), largest), largest);
+        }
     }
 
     // At convergence each held-out gas takes the amount its chemical

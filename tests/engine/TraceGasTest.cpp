@@ -219,4 +219,45 @@ TEST(TraceGasesBroughtBack, ColdStateFromHotStart)
     ExpectPotentialsBalanced(p.system, cool.composition, "1000 K");
 }
 
+// An ingredient at 1e-15 of the weight (as an optimiser's search may leave
+// one) brings an element all of whose gases are traces: held out, they
+// would leave its row of the equations empty.  From a state with the
+// iron's gases at amounts its 1e-19 mol/g allows, the isentrope's point
+// must converge in a few steps, not through the fallbacks after a singular
+// start.  Catches an element left without a gas in the iteration.
+TEST(TraceGasesHeldOut, ElementOfTracesAloneKeepsAGas)
+{
+    const TestPropellant p = MakeTestPropellant({41, 42, 1, 14}, {68, 14, 18, 1e-15});
+    Conditions chamber;
+    chamber.pressure = 1000 * kBarPerPsi;
+    chamber.enthalpy = p.propellant.enthalpy;
+    const EquilibriumResult c = SolveEquilibrium(p.system, chamber);
+    ASSERT_TRUE(c.converged) << c.failure;
+    const auto iron = std::find(p.system.elements.begin(), p.system.elements.end(), "FE");
+    ASSERT_NE(iron, p.system.elements.end());
+    const std::size_t fe = static_cast<std::size_t>(iron - p.system.elements.begin());
+    // The chamber's iron gases, scaled to hold the iron there is (the
+    // iteration's element test, against the largest element, passes them
+    // at any amount).
+    Composition start = c.composition;
+    start.lnMoles.clear();
+    double held = 0.0;
+    for (std::size_t j = 0; j < p.system.gasCount; ++j)
+        held += p.system.Atoms(j, fe) * start.moles[j];
+    ASSERT_GT(held, 0.0);
+    for (std::size_t j = 0; j < p.system.gasCount; ++j) {
+        if (p.system.Atoms(j, fe) != 0.0)
+            start.moles[j] *= p.system.elementMoles[fe] / held;
+    }
+    Conditions throat;
+    throat.held = Held::Entropy;
+    throat.pressure = 0.57 * chamber.pressure;
+    throat.entropy = c.properties.entropy;
+    const EquilibriumResult t = SolveEquilibrium(p.system, throat, &start);
+    ASSERT_TRUE(t.converged) << t.failure;
+    // A warm start 0.57 of the pressure away takes four or five steps.
+    EXPECT_LE(t.iterations, 8);
+    ExpectElementsConserved(p.system, t.composition, "throat");
+}
+
 }  // namespace
