@@ -1,7 +1,6 @@
 #include "Report.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -10,28 +9,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Format(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string text = PrintfTextV(format, args);
-    va_end(args);
-    return text;
-}
-
-// Format's text appended to `out`, without a string of its own.
-void FormatTo(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void FormatTo(std::string& out, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    PrintfAppendV(out, format, args);
-    va_end(args);
-}
 
 // Report blocks each start on a new page; a block longer than a page goes on
 // over as many pages as it needs.
@@ -61,7 +38,7 @@ private:
         ++m_page;
         if (m_page > 1)
             m_text += "\n";
-        FormatTo(m_text, "THARSEL   %-54s page %3d\n", m_title.c_str(), m_page);
+        PrintfAppend(m_text, "THARSEL   %-54s page %3d\n", m_title.c_str(), m_page);
         m_text.append(78, '=');
         m_text += '\n';
     }
@@ -77,7 +54,7 @@ std::string FormulaText(const Formula& formula)
     for (const FormulaTerm& term : formula) {
         if (!text.empty())
             text += " ";
-        text += term.element + " " + Format("%g", term.count);
+        text += term.element + " " + PrintfText("%g", term.count);
     }
     return text;
 }
@@ -93,16 +70,16 @@ Lines CaseLines(const CaseOutcome& outcome)
 {
     Lines lines;
     const CaseOptions& o = outcome.options;
-    lines.push_back(Format("Case %-8s  %s", outcome.caseName.c_str(), outcome.title.c_str()));
-    lines.push_back(Format("Components %d, runs %d, initial temperature %.2f K, density exponent %.4f",
+    lines.push_back(PrintfText("Case %-8s  %s", outcome.caseName.c_str(), outcome.title.c_str()));
+    lines.push_back(PrintfText("Components %d, runs %d, initial temperature %.2f K, density exponent %.4f",
                            outcome.deck.componentCount, outcome.deck.runs.runCount,
                            outcome.deck.initialTemperature, outcome.deck.densityExponent));
-    lines.push_back(Format("Solid specific heat Cp = %g + %g T + %g T^2 cal/(g K)", outcome.deck.cp[0],
+    lines.push_back(PrintfText("Solid specific heat Cp = %g + %g T + %g T^2 cal/(g K)", outcome.deck.cp[0],
                            outcome.deck.cp[1], outcome.deck.cp[2]));
-    lines.push_back(Format("Options: exit calculations %s; ions %s; nozzle design data %s;",
+    lines.push_back(PrintfText("Options: exit calculations %s; ions %s; nozzle design data %s;",
                            o.deleteExitCalculations ? "off" : "on", o.ions ? "on" : "off",
                            o.boostAndNozzle ? "on" : "off"));
-    lines.push_back(Format("         deck pressures in %s; species listed: %s",
+    lines.push_back(PrintfText("         deck pressures in %s; species listed: %s",
                            o.pressureInAtm ? "atm" : "psia", o.listAllSpecies ? "all considered" : "above 5e-6"));
     lines.push_back("");
     if (!outcome.runs.empty() && outcome.runs[0].propellant)
@@ -117,18 +94,18 @@ void IngredientLines(const RunOutcome& run, Lines& lines)
     lines.push_back(" Comp   No.  Name                                   Weight   Fraction  DHF kJ/mol  g/cm3");
     for (std::size_t k = 0; k < p.components.size(); ++k) {
         const PropellantComponent& c = p.components[k];
-        lines.push_back(Format(" %4zu %5d  %-36.36s %9.4f %10.6f %11.3f %6.3f%s", k + 1, c.number,
+        lines.push_back(PrintfText(" %4zu %5d  %-36.36s %9.4f %10.6f %11.3f %6.3f%s", k + 1, c.number,
                                c.ingredient->name.c_str(), c.mass, c.fraction, c.ingredient->heatOfFormation,
                                c.ingredient->density, c.ingredient->estimate ? " (estimate)" : ""));
-        lines.push_back(Format("             %-.64s", FormulaText(c.ingredient->formula).c_str()));
+        lines.push_back(PrintfText("             %-.64s", FormulaText(c.ingredient->formula).c_str()));
     }
-    lines.push_back(Format(" Total weight %.4f", p.totalMass));
-    lines.push_back(Format(" Propellant density %.4f g/cm3 (%.5f lb/in3)", p.density, p.density * 0.0361273));
-    lines.push_back(Format(" Propellant enthalpy %.2f kJ/kg (%.3f cal/g)", p.enthalpy, p.enthalpy / 4.184));
+    lines.push_back(PrintfText(" Total weight %.4f", p.totalMass));
+    lines.push_back(PrintfText(" Propellant density %.4f g/cm3 (%.5f lb/in3)", p.density, p.density * 0.0361273));
+    lines.push_back(PrintfText(" Propellant enthalpy %.2f kJ/kg (%.3f cal/g)", p.enthalpy, p.enthalpy / 4.184));
     lines.push_back(" Elemental composition, gram-atoms per 100 g:");
     std::string row;
     for (std::size_t i = 0; i < p.elements.size(); ++i) {
-        FormatTo(row, "  %-2s %10.6f", p.elements[i].c_str(), p.elementMoles[i] * 100.0);
+        PrintfAppend(row, "  %-2s %10.6f", p.elements[i].c_str(), p.elementMoles[i] * 100.0);
         if (i % 5 == 4 || i + 1 == p.elements.size()) {
             lines.push_back(row);
             row.clear();
@@ -144,18 +121,18 @@ struct Column {
 
 void StateTable(const char* heading, const std::vector<Column>& columns, bool frozen, Lines& lines)
 {
-    std::string head = Format("%-30s", heading);
+    std::string head = PrintfText("%-30s", heading);
     for (const Column& c : columns)
-        FormatTo(head, "%12s", c.label);
+        PrintfAppend(head, "%12s", c.label);
     lines.push_back(std::move(head));
     auto row = [&](const char* label, auto value, const char* format) {
-        std::string text = Format("  %-28s", label);
+        std::string text = PrintfText("  %-28s", label);
         for (const Column& c : columns) {
             const double v = value(*c.point);
             if (std::isnan(v))
-                FormatTo(text, "%12s", "-");
+                PrintfAppend(text, "%12s", "-");
             else
-                FormatTo(text, format, v);
+                PrintfAppend(text, format, v);
         }
         lines.push_back(std::move(text));
     };
@@ -187,9 +164,9 @@ void CompositionTable(const RunOutcome& run, const std::vector<Column>& columns,
     std::vector<std::vector<double>> fractions;
     for (const Column& c : columns)
         fractions.push_back(MoleFractions(c.point->composition));
-    std::string head = Format("%-30s", "Mole fractions");
+    std::string head = PrintfText("%-30s", "Mole fractions");
     for (const Column& c : columns)
-        FormatTo(head, "%12s", c.label);
+        PrintfAppend(head, "%12s", c.label);
     lines.push_back(std::move(head));
     for (std::size_t j = 0; j < s.SpeciesCount(); ++j) {
         bool shown = all;
@@ -197,9 +174,9 @@ void CompositionTable(const RunOutcome& run, const std::vector<Column>& columns,
             shown = shown || x[j] > 5e-6;
         if (!shown)
             continue;
-        std::string text = Format("  %-28.28s", s.species[j]->name.c_str());
+        std::string text = PrintfText("  %-28.28s", s.species[j]->name.c_str());
         for (const std::vector<double>& x : fractions)
-            FormatTo(text, "%12.5e", x[j]);
+            PrintfAppend(text, "%12.5e", x[j]);
         lines.push_back(std::move(text));
     }
 }
@@ -207,14 +184,14 @@ void CompositionTable(const RunOutcome& run, const std::vector<Column>& columns,
 void PerformanceLines(const char* heading, const Performance& p, double densityFactor, Lines& lines)
 {
     lines.push_back(heading);
-    lines.push_back(Format("  Characteristic velocity c*    %10.1f m/s   %10.1f ft/s", p.cstar, Feet(p.cstar)));
-    lines.push_back(Format("  Thrust coefficient CF         %10.4f", p.cf));
-    lines.push_back(Format("  Area ratio Ae/At              %10.4f", p.exit.areaRatio));
-    lines.push_back(Format("  Specific impulse              %10.1f N s/kg %10.2f lbf s/lbm", p.isp, Lbf(p.isp)));
-    lines.push_back(Format("  Vacuum specific impulse       %10.1f N s/kg %10.2f lbf s/lbm", p.ispVacuum,
+    lines.push_back(PrintfText("  Characteristic velocity c*    %10.1f m/s   %10.1f ft/s", p.cstar, Feet(p.cstar)));
+    lines.push_back(PrintfText("  Thrust coefficient CF         %10.4f", p.cf));
+    lines.push_back(PrintfText("  Area ratio Ae/At              %10.4f", p.exit.areaRatio));
+    lines.push_back(PrintfText("  Specific impulse              %10.1f N s/kg %10.2f lbf s/lbm", p.isp, Lbf(p.isp)));
+    lines.push_back(PrintfText("  Vacuum specific impulse       %10.1f N s/kg %10.2f lbf s/lbm", p.ispVacuum,
                            Lbf(p.ispVacuum)));
-    lines.push_back(Format("  Density specific impulse      %10.2f lbf s/lbm (g/cm3)^n", Lbf(p.isp) * densityFactor));
-    lines.push_back(Format("  Exit velocity                 %10.1f m/s   %10.1f ft/s", p.exit.velocity,
+    lines.push_back(PrintfText("  Density specific impulse      %10.2f lbf s/lbm (g/cm3)^n", Lbf(p.isp) * densityFactor));
+    lines.push_back(PrintfText("  Exit velocity                 %10.1f m/s   %10.1f ft/s", p.exit.velocity,
                            Feet(p.exit.velocity)));
     if (!p.note.empty())
         lines.push_back("  Note: " + p.note);
@@ -228,7 +205,7 @@ void DesignLines(const RunOutcome& run, Lines& lines)
     const double pc = r.chamber.properties.pressure;
     for (const NozzleRow& row : r.table) {
         const MixtureProperties& p = row.point.properties;
-        lines.push_back(Format(" %8.3f %9.3f %9.3f %9.4f %8.2f %6.3f %7.1f %8.2f %7.1f %9.2f %7.4f",
+        lines.push_back(PrintfText(" %8.3f %9.3f %9.3f %9.4f %8.2f %6.3f %7.1f %8.2f %7.1f %9.2f %7.4f",
                                row.point.areaRatio, pc / p.pressure, Psia(p.pressure), Atm(p.pressure),
                                p.temperature, row.point.mach, row.isp, Lbf(row.isp), row.ispVacuum,
                                Lbf(row.ispVacuum), row.cf));
@@ -236,14 +213,14 @@ void DesignLines(const RunOutcome& run, Lines& lines)
     lines.push_back("");
     const Performance& s = r.shifting;
     const double seaLevel = s.ispVacuum - kBarPerAtm * 1e5 / s.exit.massFlux;
-    lines.push_back(Format("IDEAL BOOST VELOCITIES (vacuum Isp %.1f, sea-level Isp %.1f N s/kg at Ae/At %.3f)",
+    lines.push_back(PrintfText("IDEAL BOOST VELOCITIES (vacuum Isp %.1f, sea-level Isp %.1f N s/kg at Ae/At %.3f)",
                            s.ispVacuum, seaLevel, s.exit.areaRatio));
     lines.push_back("  Propellant mass   Vacuum       Vacuum       Sea level    Sea level");
     lines.push_back("  fraction          m/s          ft/s         m/s          ft/s");
     for (int k = 1; k <= 9; ++k) {
         const double zeta = k / 10.0;
         const double factor = std::log(1.0 / (1.0 - zeta));
-        lines.push_back(Format("  %8.1f %14.1f %12.1f %12.1f %12.1f", zeta, s.ispVacuum * factor,
+        lines.push_back(PrintfText("  %8.1f %14.1f %12.1f %12.1f %12.1f", zeta, s.ispVacuum * factor,
                                Feet(s.ispVacuum * factor), seaLevel * factor, Feet(seaLevel * factor)));
     }
 }
@@ -251,7 +228,7 @@ void DesignLines(const RunOutcome& run, Lines& lines)
 Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
 {
     Lines lines;
-    lines.push_back(Format("RUN %d   chamber pressure %.3f psia (%.4f atm), exhaust pressure %.3f psia (%.4f atm)",
+    lines.push_back(PrintfText("RUN %d   chamber pressure %.3f psia (%.4f atm), exhaust pressure %.3f psia (%.4f atm)",
                            run.run, run.chamberPsia, run.chamberPsia / kPsiPerAtm, run.exitPsia,
                            run.exitPsia / kPsiPerAtm));
     lines.push_back("");
@@ -303,21 +280,21 @@ Lines SummaryLines(const CaseOutcome& outcome)
     std::string head = " Run      Pc      Pe";
     const int n = outcome.deck.componentCount;
     for (int k = 0; k < n; ++k)
-        FormatTo(head, "   Mass %-2d", k + 1);
+        PrintfAppend(head, "   Mass %-2d", k + 1);
     head += "      Tc      Te     c*     Isp    Ivac   d-Isp";
     lines.push_back(head);
     for (const RunOutcome& run : outcome.runs) {
-        std::string text = Format(" %3d %7.1f %7.3f", run.run, run.chamberPsia, run.exitPsia);
+        std::string text = PrintfText(" %3d %7.1f %7.3f", run.run, run.chamberPsia, run.exitPsia);
         for (double mass : run.masses)
-            FormatTo(text, " %9.4f", mass);
+            PrintfAppend(text, " %9.4f", mass);
         const RocketResult& r = run.rocket;
         if (!run.ok) {
             text += "  failed: " + run.status;
         } else if (!r.shifting.computed) {
-            FormatTo(text, " %7.1f", r.chamber.properties.temperature);
+            PrintfAppend(text, " %7.1f", r.chamber.properties.temperature);
         } else {
             const double factor = std::pow(run.propellant->density, outcome.deck.densityExponent);
-            FormatTo(text, " %7.1f %7.1f %6.1f %7.2f %7.2f %7.2f", r.chamber.properties.temperature,
+            PrintfAppend(text, " %7.1f %7.1f %6.1f %7.2f %7.2f %7.2f", r.chamber.properties.temperature,
                      r.shifting.exit.properties.temperature, r.shifting.cstar, Lbf(r.shifting.isp),
                      Lbf(r.shifting.ispVacuum), Lbf(r.shifting.isp) * factor);
         }
