@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -73,10 +76,121 @@ void Pad(std::string& out, const char* text, std::size_t length, const Directive
         out.append(fill, ' ');
 }
 
+// Powers of ten a double holds exactly.
+constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactTen = 22;
+constexpr int kMostQuickDigits = 9;
+
+// The whole number printf's rounding makes of `scaled`, a value times an
+// exact power of ten in one rounded product or quotient.  Rounding keeps
+// order and every half below 2^52 is a double, so the rounded value lies on
+// the side of a half the exact one does, or on it: only there (a tie, or a
+// value rounded onto one) does the exact value have to decide.  False then.
+bool RoundScaled(double scaled, std::uint64_t& whole)
+{
+    if (!(scaled < 1e15))
+        return false;
+    const double below = std::floor(scaled);
+    const double fraction = scaled - below;
+    if (fraction == 0.5)
+        return false;
+    whole = static_cast<std::uint64_t>(below) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
+// `digits` with a point before its last `decimals` ones, as printf writes a
+// number without an exponent (a zero before the point, none after it where
+// there are no decimals).
+char* PutDecimal(char* out, std::uint64_t digits, int decimals)
+{
+    char reversed[24];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0 || count <= decimals);
+    while (count > decimals)
+        *out++ = reversed[--count];
+    if (decimals > 0)
+        *out++ = '.';
+    while (count > 0)
+        *out++ = reversed[--count];
+    return out;
+}
+
+// %.Nf of an ordinary number without the exact decimal expansion; false
+// where that is needed (large numbers, many decimals, a doubtful rounding).
+bool QuickFixed(double value, int precision, char* buffer, std::size_t& length)
+{
+    if (precision > kMostQuickDigits || !(std::fabs(value) < 1e9))
+        return false;
+    std::uint64_t digits = 0;
+    if (!RoundScaled(std::fabs(value) * kTens[precision], digits))
+        return false;
+    char* out = buffer;
+    if (std::signbit(value))
+        *out++ = '-';
+    out = PutDecimal(out, digits, precision);
+    length = static_cast<std::size_t>(out - buffer);
+    return true;
+}
+
+// %.Ne in the same way: the exponent from log10, corrected where that is a
+// digit off at a power of ten.
+bool QuickExponent(double value, int precision, char* buffer, std::size_t& length)
+{
+    const double size = std::fabs(value);
+    if (precision > kMostQuickDigits || !(size >= 1e-250 && size <= 1e250))
+        return false;
+    int exponent = static_cast<int>(std::floor(std::log10(size)));
+    std::uint64_t digits = 0;
+    for (int attempt = 0;; ++attempt) {
+        const int shift = precision - exponent;
+        if (std::abs(shift) > kLargestExactTen || attempt == 2)
+            return false;
+        const double scaled = shift >= 0 ? size * kTens[shift] : size / kTens[-shift];
+        if (scaled < kTens[precision]) {
+            --exponent;
+            continue;
+        }
+        if (scaled >= kTens[precision + 1]) {
+            ++exponent;
+            continue;
+        }
+        if (!RoundScaled(scaled, digits))
+            return false;
+        break;
+    }
+    if (digits == static_cast<std::uint64_t>(kTens[precision + 1])) {   // 9.99..5 rounded up to 10
+        digits /= 10;
+        ++exponent;
+    }
+    char* out = buffer;
+    if (std::signbit(value))
+        *out++ = '-';
+    out = PutDecimal(out, digits, precision);   // precision + 1 figures: one before the point
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(exponent);
+    if (magnitude >= 100)
+        *out++ = static_cast<char>('0' + magnitude / 100);
+    *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *out++ = static_cast<char>('0' + magnitude % 10);
+    length = static_cast<std::size_t>(out - buffer);
+    return true;
+}
+
 void Real(std::string& out, double value, const Directive& directive)
 {
     char buffer[400];
     const int precision = directive.precision < 0 ? 6 : directive.precision;
+    std::size_t quick = 0;
+    if ((directive.conversion == 'f' && QuickFixed(value, precision, buffer, quick)) ||
+        (directive.conversion == 'e' && QuickExponent(value, precision, buffer, quick))) {
+        Pad(out, buffer, quick, directive);
+        return;
+    }
     const std::chars_format style = directive.conversion == 'f'   ? std::chars_format::fixed
                                     : directive.conversion == 'e' ? std::chars_format::scientific
                                                              : std::chars_format::general;

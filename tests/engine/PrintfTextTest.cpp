@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "PrintfText.h"
 
@@ -58,6 +61,44 @@ INSTANTIATE_TEST_SUITE_P(
                     RealRow{"unsupported_plus_flag", "%+.2f", 1.005},
                     RealRow{"unsupported_zero_flag", "%08.2f", -1.5}),
     [](const testing::TestParamInfo<RealRow>& row) { return std::string(row.param.name); });
+
+// Numbers of every size, their ties and near ties, at each precision the
+// quick conversions take and one past it, against printf itself.  Catches a
+// quick rounding that differs from printf's exact one near a half, a carry
+// that misses a new digit or exponent (9.9999996 at %.6f, 9.999996e-5 at
+// %.5e), an exponent one off at a power of ten, and a lost sign.
+TEST(PrintfText, RealsOfEverySizeAsPrintf)
+{
+    std::mt19937_64 random(20261213);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    std::uniform_int_distribution<int> precision(0, 10);
+    std::uniform_int_distribution<std::int64_t> whole(0, 99999999);
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 0.375, 1e9, 999999999.5, 1e15, 9.5, 0.05,
+                                  9.9999996, 9.999996e-5, 99999.95, 1e-250, 1e250, 1e-300, 1e22, 1e23};
+    for (int k = 0; k < 10000; ++k) {
+        const double x = mantissa(random) * std::pow(10.0, exponent(random));
+        values.push_back(k % 2 == 0 ? x : -x);
+        // A decimal tie or near tie: n + 1/2 in the last place kept, give or
+        // take a bit.
+        const int p = precision(random);
+        const double tie = (static_cast<double>(whole(random)) + 0.5) / std::pow(10.0, p);
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e300));
+    }
+    int differing = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        for (const char* format : {"%.0f", "%.1f", "%.3f", "%.4f", "%.6f", "%.9f", "%.10f", "%.0e", "%.3e",
+                                   "%.5e", "%.9e", "%.10e", "%12.5e", "%10.1f"}) {
+            const std::string ours = PrintfText(format, values[k]);
+            const std::string theirs = Printf(format, values[k]);
+            if (ours != theirs && ++differing <= 10)
+                ADD_FAILURE() << format << " of " << values[k] << ": " << ours << " against " << theirs;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
 
 // Texts and whole numbers: widths, precision of a string, size_t, and the
 // 511 characters the report's lines were cut to.  Catches a precision that
