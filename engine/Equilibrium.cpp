@@ -75,6 +75,18 @@ GasTerms TermsOf(const ChemicalSystem& s)
         }
     }
     terms.start.push_back(terms.element.size());
+    for (std::size_t j = 0; j < s.gasCount; ++j) {
+        terms.pairStart.push_back(terms.pairRow.size());
+        for (std::size_t p = terms.start[j]; p < terms.start[j + 1]; ++p) {
+            for (std::size_t q = p; q < terms.start[j + 1]; ++q) {
+                terms.pairRow.push_back(terms.element[p]);
+                terms.pairColumn.push_back(terms.element[q]);
+                terms.pairFirst.push_back(terms.count[p]);
+                terms.pairSecond.push_back(terms.count[q]);
+            }
+        }
+    }
+    terms.pairStart.push_back(terms.pairRow.size());
     return terms;
 }
 
@@ -157,36 +169,33 @@ namespace {
 // The part of the equations that the iteration and the derivatives share:
 // the coefficients of pi_i, dn_c and dln n in the element rows, of pi_i in
 // the condensed rows and in the gas-mole row.  Unknowns and rows are ordered
-// elements, condensed species, gas moles.  Only the listed gases are summed.
+// elements, condensed species, gas moles.  Only the listed gases are summed;
+// `gasElements` holds their sums a_ij n_j, which the caller has made anyway.
 void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const std::vector<std::size_t>& gases,
-                         const double* gasMoles, const std::vector<std::size_t>& cond, LinearSystem& ls)
+                         const double* gasMoles, const double* gasElements, const std::vector<std::size_t>& cond,
+                         LinearSystem& ls)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc, size = ls.Size();
-    // The innermost loop runs about a thousand times an iteration: plain
-    // pointers spare it the vectors' bookkeeping.
+    // The innermost loop runs about a thousand times an iteration: one flat
+    // run over each gas's pairs of elements, on plain pointers.
     double* const a = &ls.A(0, 0);
-    double* const gasRow = a + iN * size;
-    const std::size_t* const element = terms.element.data();
-    const double* const count = terms.count.data();
+    const std::size_t* const row = terms.pairRow.data();
+    const std::size_t* const column = terms.pairColumn.data();
+    const double* const first = terms.pairFirst.data();
+    const double* const second = terms.pairSecond.data();
     for (std::size_t j : gases) {
         const double nj = gasMoles[j];
         if (nj == 0.0)
             continue;
-        const std::size_t first = terms.start[j], last = terms.start[j + 1];
-        // A gas's elements are listed in order: only the upper triangle of
-        // the element block is summed, and mirrored once below.
-        for (std::size_t p = first; p < last; ++p) {
-            const double w = count[p] * nj;
-            double* const row = a + element[p] * size;
-            for (std::size_t q = p; q < last; ++q)
-                row[element[q]] += w * count[q];
-            row[iN] += w;
-            gasRow[element[p]] += w;
-        }
+        for (std::size_t t = terms.pairStart[j]; t < terms.pairStart[j + 1]; ++t)
+            a[row[t] * size + column[t]] += first[t] * nj * second[t];
     }
+    // The pairs fill the upper triangle of the element block only.
     for (std::size_t k = 0; k < m; ++k) {
         for (std::size_t l = 0; l < k; ++l)
             a[k * size + l] = a[l * size + k];
+        a[k * size + iN] = gasElements[k];
+        a[iN * size + k] = gasElements[k];
     }
     for (std::size_t q = 0; q < nc; ++q) {
         for (std::size_t i = 0; i < m; ++i) {
@@ -327,6 +336,7 @@ private:
         std::vector<double> nj;        // gas moles
         std::vector<double> sigma;     // S_j / R of each gas in the mixture
         std::vector<double> b;         // element amounts of the current moles
+        std::vector<double> gasB;      // those of the gases alone
         std::vector<double> gasMu, gasH, gasSigma;  // per element: sums of a_ij n_j mu_j, .. h_j, .. sigma_j
         std::vector<std::size_t> cond; // active condensed species
         double n = 0.0, sumN = 0.0, total = 0.0;
@@ -377,6 +387,7 @@ private:
                 e.gasSigma[i] += a * nj * e.sigma[j];
             }
         }
+        e.gasB = e.b;
         e.total = e.sumN;
         e.sumNHAll = e.sumNH;
         e.sumNSAll = e.sumNS;
@@ -412,7 +423,7 @@ private:
     {
         const std::size_t m = m_s.ElementCount(), nc = e.cond.size();
         const std::size_t iN = m + nc, iT = m + nc + 1;
-        AssembleComposition(m_s, m_terms, m_gases, e.nj.data(), e.cond, ls);
+        AssembleComposition(m_s, m_terms, m_gases, e.nj.data(), e.gasB.data(), e.cond, ls);
         for (std::size_t k = 0; k < m; ++k) {
             ls.B(k) = m_s.elementMoles[k] - e.b[k] + e.gasMu[k];
             if (withT)
@@ -848,7 +859,6 @@ bool SolveDerivatives(const ChemicalSystem& s, const GasTerms& terms, const std:
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
     LinearSystem ls(m + nc + 1);
-    AssembleComposition(s, terms, gases, x.moles.data(), cond, ls);
     dP.assign(m + nc + 1, 0.0);
     double totalT = 0.0, totalP = 0.0;
     for (std::size_t j : gases) {
@@ -860,6 +870,8 @@ bool SolveDerivatives(const ChemicalSystem& s, const GasTerms& terms, const std:
         totalT += rhsT;
         totalP += rhsP;
     }
+    // The right side in ln P is the gases' element sums, as in the matrix.
+    AssembleComposition(s, terms, gases, x.moles.data(), dP.data(), cond, ls);
     for (std::size_t q = 0; q < nc; ++q)
         ls.B(m + q) = -p[cond[q]].h;
     ls.B(iN) = totalT;

@@ -16,6 +16,12 @@ struct GasTerms {
     std::vector<std::size_t> start;
     std::vector<std::size_t> element;
     std::vector<double> count;
+    // The products a_kj a_lj (k <= l) each gas adds to the element block of
+    // the equations, entries pairStart[j] to pairStart[j + 1] - 1: row k,
+    // column l and the two counts, kept apart as the sums multiply n_j by
+    // the first and then by the second.
+    std::vector<std::size_t> pairStart, pairRow, pairColumn;
+    std::vector<double> pairFirst, pairSecond;
 };
 
 // The species and elements of one propellant's products: every species of the
