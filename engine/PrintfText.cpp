@@ -15,6 +15,7 @@ constexpr std::size_t kLongest = 511;  // as the 512-character buffer the report
 
 struct Directive {
     bool left = false;
+    bool alternate = false;   // '#', taken with %g only
     int width = 0;
     int precision = -1;
     char length = 0;      // 'z', 'l' or 0
@@ -24,11 +25,9 @@ struct Directive {
 // Reads the conversion after a '%'; false for anything this file does not make.
 bool ReadDirective(const char*& p, Directive& directive)
 {
-    while (*p == '-') {
-        directive.left = true;
-        ++p;
-    }
-    if (*p == '+' || *p == ' ' || *p == '#' || *p == '0' || *p == '*')
+    for (; *p == '-' || *p == '#'; ++p)
+        (*p == '-' ? directive.left : directive.alternate) = true;
+    if (*p == '+' || *p == ' ' || *p == '0' || *p == '*')
         return false;
     while (*p >= '0' && *p <= '9')
         directive.width = directive.width * 10 + (*p++ - '0');
@@ -49,6 +48,8 @@ bool ReadDirective(const char*& p, Directive& directive)
     if (directive.conversion == '\0')
         return false;
     ++p;
+    if (directive.alternate && directive.conversion != 'g')
+        return false;
     switch (directive.conversion) {
     case 's':
         return directive.length == 0;
@@ -136,15 +137,14 @@ bool QuickFixed(double value, int precision, char* buffer, std::size_t& length)
     return true;
 }
 
-// %.Ne in the same way: the exponent from log10, corrected where that is a
-// digit off at a power of ten.
-bool QuickExponent(double value, int precision, char* buffer, std::size_t& length)
+// The figures of %.Ne, precision + 1 of them as a whole number, and the
+// exponent, in the same way: the exponent from log10, corrected where that
+// is a digit off at a power of ten.  False where the exact way is needed.
+bool ScientificDigits(double size, int precision, std::uint64_t& digits, int& exponent)
 {
-    const double size = std::fabs(value);
     if (precision > kMostQuickDigits || !(size >= 1e-250 && size <= 1e250))
         return false;
-    int exponent = static_cast<int>(std::floor(std::log10(size)));
-    std::uint64_t digits = 0;
+    exponent = static_cast<int>(std::floor(std::log10(size)));
     for (int attempt = 0;; ++attempt) {
         const int shift = precision - exponent;
         if (std::abs(shift) > kLargestExactTen || attempt == 2)
@@ -166,10 +166,11 @@ bool QuickExponent(double value, int precision, char* buffer, std::size_t& lengt
         digits /= 10;
         ++exponent;
     }
-    char* out = buffer;
-    if (std::signbit(value))
-        *out++ = '-';
-    out = PutDecimal(out, digits, precision);   // precision + 1 figures: one before the point
+    return true;
+}
+
+char* PutExponent(char* out, int exponent)
+{
     *out++ = 'e';
     *out++ = exponent < 0 ? '-' : '+';
     const int magnitude = std::abs(exponent);
@@ -177,8 +178,79 @@ bool QuickExponent(double value, int precision, char* buffer, std::size_t& lengt
         *out++ = static_cast<char>('0' + magnitude / 100);
     *out++ = static_cast<char>('0' + magnitude / 10 % 10);
     *out++ = static_cast<char>('0' + magnitude % 10);
+    return out;
+}
+
+bool QuickExponent(double value, int precision, char* buffer, std::size_t& length)
+{
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (!ScientificDigits(std::fabs(value), precision, digits, exponent))
+        return false;
+    char* out = buffer;
+    if (std::signbit(value))
+        *out++ = '-';
+    out = PutDecimal(out, digits, precision);   // precision + 1 figures: one before the point
+    out = PutExponent(out, exponent);
     length = static_cast<std::size_t>(out - buffer);
     return true;
+}
+
+// %#.Pg: P significant figures, zeros and point kept, without an exponent
+// where it lies from -4 to P - 1, as %.Pg chooses.
+bool QuickAlternateGeneral(double value, int precision, char* buffer, std::size_t& length)
+{
+    const int figures = precision == 0 ? 1 : precision;
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (!ScientificDigits(std::fabs(value), figures - 1, digits, exponent))
+        return false;
+    char* out = buffer;
+    if (std::signbit(value))
+        *out++ = '-';
+    if (exponent >= -4 && exponent < figures) {
+        // The same figures, with the point moved; zeros before them where
+        // the number is under 1.
+        const int decimals = figures - 1 - exponent;
+        out = PutDecimal(out, digits, decimals);
+        if (decimals == 0)
+            *out++ = '.';
+    } else {
+        out = PutDecimal(out, digits, figures - 1);
+        if (figures == 1)
+            *out++ = '.';
+        out = PutExponent(out, exponent);
+    }
+    length = static_cast<std::size_t>(out - buffer);
+    return true;
+}
+
+// %#.Pg the exact way: the exponent from %.(P-1)e, then the figures as %f
+// or %e with their point, as the C standard says.  (glibc's own %#g drops
+// the zeros where the rounding carries to a power of ten: "1.e+03" for
+// 999.7 at %#.3g.)
+void AlternateGeneral(std::string& out, double value, int precision, const Directive& directive)
+{
+    const int figures = precision == 0 ? 1 : precision;
+    char text[400];
+    char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, figures - 1).ptr;
+    char* mark = std::find(text, end, 'e');
+    if (mark == end) {   // inf or nan
+        Pad(out, text, static_cast<std::size_t>(end - text), directive);
+        return;
+    }
+    int exponent = 0;
+    std::from_chars(mark + (mark[1] == '+' ? 2 : 1), end, exponent);
+    if (exponent >= -4 && exponent < figures) {
+        end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, figures - 1 - exponent).ptr;
+        mark = end;
+    }
+    if (std::find(text, mark, '.') == mark) {   // no figures after the point: it stays all the same
+        std::copy_backward(mark, end, end + 1);
+        *mark = '.';
+        ++end;
+    }
+    Pad(out, text, static_cast<std::size_t>(end - text), directive);
 }
 
 void Real(std::string& out, double value, const Directive& directive)
@@ -186,14 +258,21 @@ void Real(std::string& out, double value, const Directive& directive)
     char buffer[400];
     const int precision = directive.precision < 0 ? 6 : directive.precision;
     std::size_t quick = 0;
-    if ((directive.conversion == 'f' && QuickFixed(value, precision, buffer, quick)) ||
-        (directive.conversion == 'e' && QuickExponent(value, precision, buffer, quick))) {
+    const bool made = directive.alternate
+                          ? QuickAlternateGeneral(value, precision, buffer, quick)
+                          : (directive.conversion == 'f' && QuickFixed(value, precision, buffer, quick)) ||
+                                (directive.conversion == 'e' && QuickExponent(value, precision, buffer, quick));
+    if (made) {
         Pad(out, buffer, quick, directive);
         return;
     }
     const std::chars_format style = directive.conversion == 'f'   ? std::chars_format::fixed
                                     : directive.conversion == 'e' ? std::chars_format::scientific
                                                              : std::chars_format::general;
+    if (directive.alternate) {
+        AlternateGeneral(out, value, precision, directive);
+        return;
+    }
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value, style, precision);
     if (result.ec != std::errc()) {
         char fallback[512];

@@ -1,9 +1,10 @@
 #include "ResultsCsv.h"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "PrintfText.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ std::string Number(std::optional<double> value)
 {
     if (!value || !std::isfinite(*value))
         return "";
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%#.7g", *value);
-    return buffer;
+    return PrintfText("%#.7g", *value);
 }
 
 std::string Line(const CaseOutcome& outcome, const RunOutcome& run)

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,21 @@ std::string Printf(const char* format, double value)
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
+}
+
+// %#.Pg as the C standard has it, from printf's %e and %#f, %#e: glibc's own
+// %#g drops the zeros where the rounding carries to a power of ten
+// ("1.e+03" for 999.7 at %#.3g).
+std::string AlternateGeneral(int figures, double value)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*e", figures - 1, value);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    if (exponent >= -4 && exponent < figures)
+        std::snprintf(text, sizeof text, "%#.*f", figures - 1 - exponent, value);
+    else
+        std::snprintf(text, sizeof text, "%#.*e", figures - 1, value);
+    return text;
 }
 
 struct RealRow {
@@ -59,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RealRow{"negative_infinity", "%8.2f", -HUGE_VAL},
                     RealRow{"text_around", "Isp %10.1f N s/kg", 2586.19713939},
                     RealRow{"unsupported_plus_flag", "%+.2f", 1.005},
+                    RealRow{"alternate_fixed_goes_to_printf", "%#.0f", 3.0},
+                    RealRow{"alternate_general_in_a_field", "%-#14.7g|", 2.5e-5},
                     RealRow{"unsupported_zero_flag", "%08.2f", -1.5}),
     [](const testing::TestParamInfo<RealRow>& row) { return std::string(row.param.name); });
 
@@ -66,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
 // quick conversions take and one past it, against printf itself.  Catches a
 // quick rounding that differs from printf's exact one near a half, a carry
 // that misses a new digit or exponent (9.9999996 at %.6f, 9.999996e-5 at
-// %.5e), an exponent one off at a power of ten, and a lost sign.
+// %.5e), an exponent one off at a power of ten, and a lost sign; in %#g
+// (the results file's numbers) a dropped point or trailing zero, and a
+// switch to the exponent at another size than the standard's.
 TEST(PrintfText, RealsOfEverySizeAsPrintf)
 {
     std::mt19937_64 random(20261213);
@@ -93,6 +114,16 @@ TEST(PrintfText, RealsOfEverySizeAsPrintf)
                                    "%.5e", "%.9e", "%.10e", "%12.5e", "%10.1f"}) {
             const std::string ours = PrintfText(format, values[k]);
             const std::string theirs = Printf(format, values[k]);
+            if (ours != theirs && ++differing <= 10)
+                ADD_FAILURE() << format << " of " << values[k] << ": " << ours << " against " << theirs;
+        }
+    }
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        for (int figures : {1, 3, 7, 12}) {
+            char format[16];
+            std::snprintf(format, sizeof format, "%%#.%dg", figures);
+            const std::string ours = PrintfText(format, values[k]);
+            const std::string theirs = AlternateGeneral(figures, values[k]);
             if (ours != theirs && ++differing <= 10)
                 ADD_FAILURE() << format << " of " << values[k] << ": " << ours << " against " << theirs;
         }
