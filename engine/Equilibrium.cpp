@@ -94,8 +94,8 @@ GasTerms TermsOf(const ChemicalSystem& s)
 // list made into `own`.
 const GasTerms& TermsOf(const ChemicalSystem& s, GasTerms& own)
 {
-    if (s.gasTerms.start.size() == s.gasCount + 1)
-        return s.gasTerms;
+    if (s.gasTerms && s.gasTerms->start.size() == s.gasCount + 1)
+        return *s.gasTerms;
     own = TermsOf(s);
     return own;
 }
@@ -151,7 +151,7 @@ std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& da
         for (std::size_t i = 0; i < m; ++i)
             system.atoms[j * m + i] = CountOf(system.species[j]->formula, system.elements[i]);
     }
-    system.gasTerms = TermsOf(system);
+    system.gasTerms = std::make_shared<const GasTerms>(TermsOf(system));
     int groups = 0;
     for (std::size_t j = system.gasCount; j < system.species.size(); ++j) {
         for (std::size_t k = system.gasCount; k < j && system.phaseGroup[j] < 0; ++k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +35,9 @@ struct ChemicalSystem {
     std::size_t gasCount = 0;
     std::vector<double> atoms;             // atoms[j * elements + i]
     std::vector<int> phaseGroup;           // condensed: one number per formula; gases -1
-    GasTerms gasTerms;                     // the nonzero atoms of each gas, from atoms
+    // The nonzero atoms of each gas, from atoms; shared by the copies the
+    // runs of a deck make, which change the element amounts alone.
+    std::shared_ptr<const GasTerms> gasTerms;
 
     std::size_t ElementCount() const { return elements.size(); }
     std::size_t SpeciesCount() const { return species.size(); }
