@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -26,15 +27,28 @@ constexpr double kNegligibleFraction = 1e-14;
 // two phases of one substance stand together.
 constexpr double kSplitConvergence = 1e-3;
 
-bool Contains(const std::vector<std::string>& list, const std::string& item)
+// An element symbol of one or two letters as one number, so that the
+// thousand species of the data are sorted by their elements without
+// comparing strings; 0 for anything longer, which no element is.
+std::uint16_t SymbolKey(const std::string& symbol)
 {
-    return std::find(list.begin(), list.end(), item) != list.end();
+    if (symbol.empty() || symbol.size() > 2)
+        return 0;
+    const auto letter = [&](std::size_t k) { return static_cast<std::uint16_t>(static_cast<unsigned char>(symbol[k])); };
+    return static_cast<std::uint16_t>(letter(0) | (symbol.size() == 2 ? letter(1) << 8 : 0));
 }
 
-bool UsesOnly(const Species& species, const std::vector<std::string>& elements)
+// Where an element stands in a list of keys; the list's size when not there.
+std::size_t IndexOf(const std::vector<std::uint16_t>& keys, std::uint16_t key)
+{
+    return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+}
+
+bool UsesOnly(const Species& species, const std::vector<std::uint16_t>& elements)
 {
     for (const FormulaTerm& term : species.formula) {
-        if (!Contains(elements, term.element))
+        const std::uint16_t key = SymbolKey(term.element);
+        if (key == 0 || IndexOf(elements, key) == elements.size())
             return false;
     }
     return true;
@@ -65,6 +79,7 @@ GasTerms TermsOf(const ChemicalSystem& s)
     terms.start.reserve(s.gasCount + 1);
     terms.element.reserve(4 * s.gasCount);
     terms.count.reserve(4 * s.gasCount);
+    terms.pairStart.reserve(s.gasCount + 1);
     for (std::size_t j = 0; j < s.gasCount; ++j) {
         terms.start.push_back(terms.element.size());
         for (std::size_t i = 0; i < s.ElementCount(); ++i) {
@@ -75,18 +90,28 @@ GasTerms TermsOf(const ChemicalSystem& s)
         }
     }
     terms.start.push_back(terms.element.size());
+    std::size_t pairs = 0;
     for (std::size_t j = 0; j < s.gasCount; ++j) {
-        terms.pairStart.push_back(terms.pairRow.size());
+        terms.pairStart.push_back(pairs);
+        const std::size_t n = terms.start[j + 1] - terms.start[j];
+        pairs += n * (n + 1) / 2;
+    }
+    terms.pairStart.push_back(pairs);
+    terms.pairRow.resize(pairs);
+    terms.pairColumn.resize(pairs);
+    terms.pairFirst.resize(pairs);
+    terms.pairSecond.resize(pairs);
+    for (std::size_t j = 0; j < s.gasCount; ++j) {
+        std::size_t t = terms.pairStart[j];
         for (std::size_t p = terms.start[j]; p < terms.start[j + 1]; ++p) {
-            for (std::size_t q = p; q < terms.start[j + 1]; ++q) {
-                terms.pairRow.push_back(terms.element[p]);
-                terms.pairColumn.push_back(terms.element[q]);
-                terms.pairFirst.push_back(terms.count[p]);
-                terms.pairSecond.push_back(terms.count[q]);
+            for (std::size_t q = p; q < terms.start[j + 1]; ++q, ++t) {
+                terms.pairRow[t] = terms.element[p];
+                terms.pairColumn[t] = terms.element[q];
+                terms.pairFirst[t] = terms.count[p];
+                terms.pairSecond[t] = terms.count[q];
             }
         }
     }
-    terms.pairStart.push_back(terms.pairRow.size());
     return terms;
 }
 
@@ -110,36 +135,27 @@ std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& da
     ChemicalSystem system;
     system.elements = elements;
     system.elementMoles = elementMoles;
-    std::vector<std::string> allowed = elements;
+    std::vector<std::uint16_t> allowed;
+    for (const std::string& element : elements)
+        allowed.push_back(SymbolKey(element));
     if (ions)
-        allowed.push_back("E");
+        allowed.push_back(SymbolKey("E"));
     std::vector<const Species*> gases, condensed;
     bool anyIon = false;
     for (const Species& species : data) {
         if (!UsesOnly(species, allowed))
             continue;
-        if (species.IsIon() && !ions)
+        const bool ion = species.IsIon();
+        if (ion && !ions)
             continue;
-        anyIon = anyIon || species.IsIon();
+        anyIon = anyIon || ion;
         (species.condensed ? condensed : gases).push_back(&species);
     }
     if (ions && anyIon) {
         system.elements.push_back("E");
         system.elementMoles.push_back(0.0);
-    }
-    std::vector<std::string> missing;
-    for (const std::string& element : elements) {
-        bool found = false;
-        for (const Species* species : gases)
-            found = found || CountOf(species->formula, element) != 0.0;
-        if (!found)
-            missing.push_back(element);
-    }
-    if (!missing.empty()) {
-        message = "no gaseous species of the thermochemical data contains";
-        for (const std::string& element : missing)
-            message += " " + element;
-        return std::nullopt;
+    } else if (ions) {
+        allowed.pop_back();
     }
     system.species = gases;
     system.species.insert(system.species.end(), condensed.begin(), condensed.end());
@@ -148,8 +164,27 @@ std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& da
     system.atoms.assign(system.species.size() * m, 0.0);
     system.phaseGroup.assign(system.species.size(), -1);
     for (std::size_t j = 0; j < system.species.size(); ++j) {
-        for (std::size_t i = 0; i < m; ++i)
-            system.atoms[j * m + i] = CountOf(system.species[j]->formula, system.elements[i]);
+        for (const FormulaTerm& term : system.species[j]->formula) {
+            // "E" of count 0 in a species that is no ion, where no ion is
+            // in the data, has no column.
+            const std::size_t i = IndexOf(allowed, SymbolKey(term.element));
+            if (i < m)
+                system.atoms[j * m + i] += term.count;
+        }
+    }
+    std::vector<std::string> missing;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        bool found = false;
+        for (std::size_t j = 0; j < system.gasCount && !found; ++j)
+            found = system.Atoms(j, i) != 0.0;
+        if (!found)
+            missing.push_back(elements[i]);
+    }
+    if (!missing.empty()) {
+        message = "no gaseous species of the thermochemical data contains";
+        for (const std::string& element : missing)
+            message += " " + element;
+        return std::nullopt;
     }
     system.gasTerms = std::make_shared<const GasTerms>(TermsOf(system));
     int groups = 0;

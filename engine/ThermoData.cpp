@@ -20,7 +20,12 @@ bool MadeOf(const Formula& formula, const std::vector<std::string>* elements)
 
 bool Species::IsIon() const
 {
-    return CountOf(formula, "E") != 0.0 || name == "e-";
+    double charge = 0.0;
+    for (const FormulaTerm& term : formula) {
+        if (term.element.size() == 1 && term.element[0] == 'E')
+            charge += term.count;
+    }
+    return charge != 0.0 || name == "e-";
 }
 
 namespace {
