@@ -28,14 +28,15 @@ constexpr double kNegligibleFraction = 1e-14;
 constexpr double kSplitConvergence = 1e-3;
 
 // An element symbol of one or two letters as one number, so that the
-// thousand species of the data are sorted by their elements without
-// comparing strings; 0 for anything longer, which no element is.
+// species of the data are picked by their elements without comparing
+// strings; 0 for anything longer, which no element is.
 std::uint16_t SymbolKey(const std::string& symbol)
 {
     if (symbol.empty() || symbol.size() > 2)
         return 0;
-    const auto letter = [&](std::size_t k) { return static_cast<std::uint16_t>(static_cast<unsigned char>(symbol[k])); };
-    return static_cast<std::uint16_t>(letter(0) | (symbol.size() == 2 ? letter(1) << 8 : 0));
+    const unsigned first = static_cast<unsigned char>(symbol[0]);
+    const unsigned second = symbol.size() == 2 ? static_cast<unsigned char>(symbol[1]) : 0u;
+    return static_cast<std::uint16_t>(first | second << 8);
 }
 
 // Where an element stands in a list of keys; the list's size when not there.
