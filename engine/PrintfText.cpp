@@ -245,7 +245,7 @@ void AlternateGeneral(std::string& out, double value, int precision, const Direc
         end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, figures - 1 - exponent).ptr;
         mark = end;
     }
-    if (std::find(text, mark, '.') == mark) {   // no figures after the point: it stays all the same
+    if (std::find(text, mark, '.') == mark) {   // no decimals: '#' keeps the point all the same
         std::copy_backward(mark, end, end + 1);
         *mark = '.';
         ++end;
