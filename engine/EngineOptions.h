@@ -7,7 +7,7 @@ struct EngineOptions {
     // The equilibrium (Gibbs minimisation).
     double convergence = 0.5e-5;            // on n_j |dln n_j| / total moles
     double temperatureConvergence = 1.0e-4; // on |dln T|
-    double elementBalance = 1e-6;           // relative to the largest element amount
+    double elementBalance = 1e-6;           // relative to each element's amount (at least 1e-9 of the largest)
     double traceGasFraction = 1e-10;        // n_j/n under which a gas is held out of the iteration (0: never)
     double traceGasReturn = 1e-9;           // n_j/n over which a held-out gas is brought back at convergence
     int maxIterations = 300;                // Newton steps for one set of condensed species

@@ -21,6 +21,16 @@ constexpr double kFloorLog = -87.0;
 constexpr double kChargeBalance = 1e-9;
 constexpr int kChargeSteps = 60;
 constexpr double kLargestChargeStep = 5.0;
+// Each element is balanced to elementBalance of its own amount, down to
+// this part of the largest element's.
+constexpr double kElementFloor = 1e-9;
+// A gas holding more than this part of one of its elements stays in the
+// iteration, however little of the gases it is; a held-out one that comes
+// to ten times more is brought back.
+constexpr double kElementShare = 1e-6;
+constexpr double kElementShareReturn = 1e-5;
+// An element under this part of the largest is an additive's trace.
+constexpr double kTraceElement = 1e-4;
 // n_j/n under which a gas is left out of the mixture's properties.
 constexpr double kNegligibleFraction = 1e-14;
 // The condensed species' convergence, as a part of the composition's, when
@@ -91,6 +101,8 @@ GasTerms TermsOf(const ChemicalSystem& s)
         }
     }
     terms.start.push_back(terms.element.size());
+    for (double count : terms.count)
+        terms.largestCount = std::max(terms.largestCount, std::fabs(count));
     std::size_t pairs = 0;
     for (std::size_t j = 0; j < s.gasCount; ++j) {
         terms.pairStart.push_back(pairs);
@@ -259,6 +271,7 @@ public:
             m_x.active.assign(count, 0);
             for (std::size_t j = 0; j < system.gasCount; ++j)
                 m_x.moles[j] = 0.1 / static_cast<double>(system.gasCount);
+            StartTraceElementsSmall();
         }
         if (conditions.held == Held::Temperature)
             m_x.temperature = conditions.temperature;
@@ -281,6 +294,7 @@ public:
                 m_kept[j] = system.Atoms(j, m_charge) != 0.0 ? 1 : 0;
         }
         m_gases.reserve(system.gasCount);
+        m_leastCarrierLog = LeastCarrierLog();
         m_holdOut = options.traceGasFraction > 0.0;
         m_holdOutLog = m_holdOut ? std::log(options.traceGasFraction) : 0.0;
         m_returnLog = m_holdOut ? std::log(options.traceGasReturn) : 0.0;
@@ -288,6 +302,27 @@ public:
         for (std::size_t j = 0; j < system.gasCount; ++j)
             m_gases.push_back(j);
         HoldOutTraces();
+    }
+
+    // An element of tiny amount (an additive at a millionth of the weight)
+    // starts with its gases sharing that amount, not at the common start
+    // far above it, from which the iteration takes tens of steps down.
+    void StartTraceElementsSmall()
+    {
+        const double largest = *std::max_element(m_s.elementMoles.begin(), m_s.elementMoles.end());
+        for (std::size_t i = 0; i < m_s.ElementCount(); ++i) {
+            const double amount = m_s.elementMoles[i];
+            if (!(amount > 0.0) || amount >= kTraceElement * largest)
+                continue;
+            std::size_t holders = 0;
+            for (std::size_t j = 0; j < m_s.gasCount; ++j)
+                holders += m_s.Atoms(j, i) > 0.0 ? 1 : 0;
+            for (std::size_t j = 0; j < m_s.gasCount; ++j) {
+                const double a = m_s.Atoms(j, i);
+                if (a > 0.0)
+                    m_x.moles[j] = std::min(m_x.moles[j], amount / (a * static_cast<double>(holders)));
+            }
+        }
     }
 
     EquilibriumResult Run()
@@ -536,7 +571,8 @@ private:
         }
         const double largest = *std::max_element(m_s.elementMoles.begin(), m_s.elementMoles.end());
         for (std::size_t k = 0; k < m; ++k) {
-            if (std::fabs(m_s.elementMoles[k] - e.b[k]) > m_o.elementBalance * largest)
+            const double scale = k == m_charge ? largest : std::max(m_s.elementMoles[k], kElementFloor * largest);
+            if (std::fabs(m_s.elementMoles[k] - e.b[k]) > m_o.elementBalance * scale)
                 return false;
         }
         return true;
@@ -637,19 +673,48 @@ private:
     }
 
     // Gases far below anything that matters (mole fraction under
-    // traceGasFraction) are held out of the Newton system: they add nothing
-    // to its sums but their cost.  A gas brought back stays in.
+    // traceGasFraction, and no notable part of any of their elements) are
+    // held out of the Newton system: they add nothing to its sums but their
+    // cost.  A gas brought back stays in.
     void HoldOutTraces()
     {
         if (!m_holdOut)
             return;
         const double floor = m_lnn + m_holdOutLog;
         const std::size_t before = m_gases.size();
-        m_gases.erase(std::remove_if(m_gases.begin(), m_gases.end(),
-                                     [&](std::size_t j) { return !m_kept[j] && m_lnN[j] < floor; }),
-                      m_gases.end());
+        const auto trace = [&](std::size_t j) {
+            return !m_kept[j] && m_lnN[j] < floor && !Carries(j, kElementShare);
+        };
+        m_gases.erase(std::remove_if(m_gases.begin(), m_gases.end(), trace), m_gases.end());
         if (m_gases.size() != before)
             KeepACarrierOfEachElement();
+    }
+
+    // ln n_j under which no gas holds kElementShare of any element: most
+    // gases held out are far under it, and are told so without exp.
+    double LeastCarrierLog() const
+    {
+        double least = HUGE_VAL;
+        for (double amount : m_s.elementMoles) {
+            if (amount > 0.0)
+                least = std::min(least, amount);
+        }
+        return std::log(kElementShare * least / m_terms.largestCount);
+    }
+
+    // Whether gas j holds more than `share` of one of its elements' amount:
+    // a gas of an element of tiny amount (an additive at a millionth of the
+    // weight) is a trace of the gases and yet that element's balance.
+    bool Carries(std::size_t j, double share) const
+    {
+        if (m_lnN[j] < m_leastCarrierLog)
+            return false;
+        const double amount = std::exp(m_lnN[j]);
+        for (std::size_t t = m_terms.start[j]; t < m_terms.start[j + 1]; ++t) {
+            if (m_terms.count[t] * amount > share * m_s.elementMoles[m_terms.element[t]])
+                return true;
+        }
+        return false;
     }
 
     // An element all of whose gases are traces (an ingredient at 1e-15 of
@@ -703,7 +768,7 @@ private:
             // Capped at the gas moles: a gas that would be more is a sign of
             // a state far off, which the iteration corrects from there.
             m_lnN[j] = m_lnn + std::clamp(relative, kFloorLog, 0.0);
-            if (relative > m_returnLog) {
+            if (relative > m_returnLog || Carries(j, kElementShareReturn)) {
                 m_kept[j] = 1;
                 returned = true;
             }
@@ -711,7 +776,7 @@ private:
         if (returned) {
             m_gases.clear();
             for (std::size_t j = 0; j < m_s.gasCount; ++j) {
-                if (m_kept[j] || m_lnN[j] >= m_lnn + m_holdOutLog)
+                if (m_kept[j] || m_lnN[j] >= m_lnn + m_holdOutLog || Carries(j, kElementShare))
                     m_gases.push_back(j);
             }
         }
@@ -882,6 +947,7 @@ private:
     std::vector<char> m_kept;          // gases brought back, never held out again
     bool m_holdOut = false;
     double m_holdOutLog = 0.0, m_returnLog = 0.0;
+    double m_leastCarrierLog = 0.0;
     GasTerms m_ownTerms;
     const GasTerms& m_terms;
 };

@@ -23,6 +23,7 @@ struct GasTerms {
     // the first and then by the second.
     std::vector<std::size_t> pairStart, pairRow, pairColumn;
     std::vector<double> pairFirst, pairSecond;
+    double largestCount = 1.0;   // the most atoms of one element in a gas
 };
 
 // The species and elements of one propellant's products: every species of the

@@ -88,8 +88,11 @@ void ExpectElementsConserved(const ChemicalSystem& s, const Composition& x, cons
         double amount = 0.0;
         for (std::size_t j = 0; j < s.SpeciesCount(); ++j)
             amount += s.Atoms(j, i) * x.moles[j];
-        // The solver's element balance: 1e-6 of the largest element amount.
-        EXPECT_NEAR(amount, s.elementMoles[i], 1e-6 * largest) << where << ", element " << s.elements[i];
+        // The iteration balances each element to 1e-6 of its own amount
+        // (down to 1e-9 of the largest); the gases held out of it hold
+        // under 1e-5 of any element each, far under in practice.
+        const double scale = std::max(s.elementMoles[i], 1e-9 * largest);
+        EXPECT_NEAR(amount, s.elementMoles[i], 1e-5 * scale) << where << ", element " << s.elements[i];
     }
 }
 
@@ -236,9 +239,7 @@ TEST(TraceGasesHeldOut, ElementOfTracesAloneKeepsAGas)
     const auto iron = std::find(p.system.elements.begin(), p.system.elements.end(), "FE");
     ASSERT_NE(iron, p.system.elements.end());
     const std::size_t fe = static_cast<std::size_t>(iron - p.system.elements.begin());
-    // The chamber's iron gases, scaled to hold the iron there is (the
-    // iteration's element test, against the largest element, passes them
-    // at any amount).
+    // The chamber's iron gases, scaled to hold the iron there is.
     Composition start = c.composition;
     start.lnMoles.clear();
     double held = 0.0;
@@ -258,6 +259,75 @@ TEST(TraceGasesHeldOut, ElementOfTracesAloneKeepsAGas)
     // A warm start 0.57 of the pressure away takes four or five steps.
     EXPECT_LE(t.iterations, 8);
     ExpectElementsConserved(p.system, t.composition, "throat");
+}
+
+struct AdditiveCase {
+    const char* name;
+    double weight;   // percent of iron oxide in AP/HTPB/Al 68/14/18
+};
+
+std::ostream& operator<<(std::ostream& out, const AdditiveCase& c) { return out << c.name; }
+
+class AdditiveTraces : public testing::TestWithParam<AdditiveCase> {};
+
+// An ingredient at a small part of the weight (a catalyst, or what an
+// optimiser's search leaves of one) brings an element of tiny amount whose
+// gases are traces of the gases.  Its balance must hold against its own
+// amount at every point, from a cold chamber too.  Catches the element's
+// gases held out of the iteration as traces though they hold the element
+// (the chamber's iron was 3 times too much at 1e-6 percent, 2400 times at
+// 1e-9), and a cold start far above the element's amount (41 chamber
+// steps instead of 22).
+TEST_P(AdditiveTraces, ElementOfTinyAmountBalanced)
+{
+    const TestPropellant plain = MakeTestPropellant({41, 42, 1}, {68, 14, 18});
+    const TestPropellant p = MakeTestPropellant({41, 42, 1, 14}, {68, 14, 18, GetParam().weight});
+    RocketInput input;
+    input.chamberPressure = 1000 * kBarPerPsi;
+    input.exitPressure = 14.696 * kBarPerPsi;
+    const RocketResult r = ComputeRocket(p.system, p.propellant.enthalpy, input);
+    ASSERT_TRUE(r.ok) << r.message;
+    ExpectElementsConserved(p.system, r.chamber.composition, "chamber");
+    ExpectElementsConserved(p.system, r.shifting.throat.composition, "throat");
+    ExpectElementsConserved(p.system, r.shifting.exit.composition, "exit");
+    ExpectPotentialsBalanced(p.system, r.chamber.composition, "chamber");
+    const RocketResult without = ComputeRocket(plain.system, plain.propellant.enthalpy, input);
+    ASSERT_TRUE(without.ok) << without.message;
+    EXPECT_LE(r.chamber.iterations, without.chamber.iterations + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(IronOxide, AdditiveTraces,
+                         testing::Values(AdditiveCase{"at_1e_12_percent", 1e-12}, AdditiveCase{"at_1e_9_percent", 1e-9},
+                                         AdditiveCase{"at_1e_6_percent", 1e-6}, AdditiveCase{"at_1e_3_percent", 1e-3}),
+                         [](const testing::TestParamInfo<AdditiveCase>& row) { return std::string(row.param.name); });
+
+
+// The runs of a series that vary the additive: each chamber starts from the
+// previous run's, whose iron is another amount.  Tiny amounts weigh nothing
+// in the test on the composition's changes; only the element balance holds
+// the iteration until the iron is right.  Catches that balance tested
+// against the largest element alone: the chamber then converged in one
+// step, with the previous run's iron.
+TEST(AdditiveTraces, SeriesVaryingTheAdditive)
+{
+    RocketInput input;
+    input.chamberPressure = 1000 * kBarPerPsi;
+    input.exitPressure = 14.696 * kBarPerPsi;
+    const TestPropellant first = MakeTestPropellant({41, 42, 1, 14}, {68, 14, 18, 1e-6});
+    const RocketResult previous = ComputeRocket(first.system, first.propellant.enthalpy, input);
+    ASSERT_TRUE(previous.ok) << previous.message;
+    for (double weight : {1e-7, 1e-5, 1e-3}) {
+        const TestPropellant p = MakeTestPropellant({41, 42, 1, 14}, {68, 14, 18, weight});
+        RocketInput next = input;
+        next.previous = &previous;
+        next.chamberStart = &previous.chamber.composition;
+        const RocketResult r = ComputeRocket(p.system, p.propellant.enthalpy, next);
+        ASSERT_TRUE(r.ok) << r.message;
+        const std::string where = "iron oxide at " + std::to_string(weight) + " percent, ";
+        ExpectElementsConserved(p.system, r.chamber.composition, where + "chamber");
+        ExpectElementsConserved(p.system, r.shifting.throat.composition, where + "throat");
+        ExpectElementsConserved(p.system, r.shifting.exit.composition, where + "exit");
+    }
 }
 
 }  // namespace
