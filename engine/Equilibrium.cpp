@@ -174,7 +174,7 @@ std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& da
     system.species.insert(system.species.end(), condensed.begin(), condensed.end());
     system.gasCount = gases.size();
     const std::size_t m = system.elements.size();
-    system.atoms.assign(system.species.size() * m, 0.0);
+    std::vector<double> atoms(system.species.size() * m, 0.0);
     system.phaseGroup.assign(system.species.size(), -1);
     for (std::size_t j = 0; j < system.species.size(); ++j) {
         for (const FormulaTerm& term : system.species[j]->formula) {
@@ -182,9 +182,10 @@ std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& da
             // in the data, has no column.
             const std::size_t i = IndexOf(allowed, SymbolKey(term.element));
             if (i < m)
-                system.atoms[j * m + i] += term.count;
+                atoms[j * m + i] += term.count;
         }
     }
+    system.atoms = std::make_shared<const std::vector<double>>(std::move(atoms));
     std::vector<std::string> missing;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         bool found = false;

@@ -34,7 +34,8 @@ struct ChemicalSystem {
     std::vector<double> elementMoles;      // b0: mol of each element per gram
     std::vector<const Species*> species;   // gases first, then condensed
     std::size_t gasCount = 0;
-    std::vector<double> atoms;             // atoms[j * elements + i]
+    // (*atoms)[j * elements + i]; shared, as gasTerms, by the runs' copies.
+    std::shared_ptr<const std::vector<double>> atoms;
     std::vector<int> phaseGroup;           // condensed: one number per formula; gases -1
     // The nonzero atoms of each gas, from atoms; shared by the copies the
     // runs of a deck make, which change the element amounts alone.
@@ -42,7 +43,7 @@ struct ChemicalSystem {
 
     std::size_t ElementCount() const { return elements.size(); }
     std::size_t SpeciesCount() const { return species.size(); }
-    double Atoms(std::size_t j, std::size_t i) const { return atoms[j * elements.size() + i]; }
+    double Atoms(std::size_t j, std::size_t i) const { return (*atoms)[j * elements.size() + i]; }
     bool IsCondensed(std::size_t j) const { return j >= gasCount; }
 };
 
