@@ -90,9 +90,11 @@ void ExpectElementsConserved(const ChemicalSystem& s, const Composition& x, cons
             amount += s.Atoms(j, i) * x.moles[j];
         // The iteration balances each element to 1e-6 of its own amount
         // (down to 1e-9 of the largest); the gases held out of it hold
-        // under 1e-5 of any element each, far under in practice.
-        const double scale = std::max(s.elementMoles[i], 1e-9 * largest);
-        EXPECT_NEAR(amount, s.elementMoles[i], 1e-5 * scale) << where << ", element " << s.elements[i];
+        // under 1e-5 of any element each, far under in practice.  Never
+        // looser than 1e-6 of the largest element amount.
+        const double own = 1e-5 * std::max(s.elementMoles[i], 1e-9 * largest);
+        EXPECT_NEAR(amount, s.elementMoles[i], std::min(own, 1e-6 * largest))
+            << where << ", element " << s.elements[i];
     }
 }
 
@@ -301,7 +303,6 @@ INSTANTIATE_TEST_SUITE_P(IronOxide, AdditiveTraces,
                                          AdditiveCase{"at_1e_6_percent", 1e-6}, AdditiveCase{"at_1e_3_percent", 1e-3}),
                          [](const testing::TestParamInfo<AdditiveCase>& row) { return std::string(row.param.name); });
 
-
 // The runs of a series that vary the additive: each chamber starts from the
 // previous run's, whose iron is another amount.  Tiny amounts weigh nothing
 // in the test on the composition's changes; only the element balance holds
@@ -322,11 +323,11 @@ TEST(AdditiveTraces, SeriesVaryingTheAdditive)
         next.previous = &previous;
         next.chamberStart = &previous.chamber.composition;
         const RocketResult r = ComputeRocket(p.system, p.propellant.enthalpy, next);
+        SCOPED_TRACE(testing::Message() << "iron oxide at " << weight << " percent");
         ASSERT_TRUE(r.ok) << r.message;
-        const std::string where = "iron oxide at " + std::to_string(weight) + " percent, ";
-        ExpectElementsConserved(p.system, r.chamber.composition, where + "chamber");
-        ExpectElementsConserved(p.system, r.shifting.throat.composition, where + "throat");
-        ExpectElementsConserved(p.system, r.shifting.exit.composition, where + "exit");
+        ExpectElementsConserved(p.system, r.chamber.composition, "chamber");
+        ExpectElementsConserved(p.system, r.shifting.throat.composition, "throat");
+        ExpectElementsConserved(p.system, r.shifting.exit.composition, "exit");
     }
 }
 
