@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -36,19 +37,20 @@ QByteArray ShippedDatabase()
     return database.open(QIODevice::ReadOnly) ? database.readAll() : QByteArray();
 }
 
-// Answers the next file dialog by choosing FILE, as a person would; gives
-// up after a few seconds so that a test never hangs.
-void ChooseInNextFileDialog(const QString& file, int triesLeft = 200)
+// Answers the next file dialog by choosing FILE, as a person would: its
+// name in the dialog's name field, then Return.  (selectFile() leaves that
+// field alone once it has the focus; Return then opened nothing, and the
+// test hung whenever the dialog had its focus before the answer came.)
+void ChooseInNextFileDialog(const QString& file)
 {
-    QTimer::singleShot(10, [file, triesLeft] {
-        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (chooser == nullptr) {
-            if (triesLeft > 0)
-                ChooseInNextFileDialog(file, triesLeft - 1);
-            return;
-        }
-        chooser->selectFile(file);
-        QTest::keyClick(chooser->focusWidget() ? chooser->focusWidget() : chooser, Qt::Key_Return);
+    AnswerNextQtDialog([file](QWidget* modal) {
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        auto* name = chooser != nullptr ? chooser->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (name == nullptr)
+            return false;
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+        return true;
     });
 }
 
@@ -409,15 +411,17 @@ void CaseGuideTest::focusReturnsAfterAMessageBox()
 {
     m_boxes.reset();  // real boxes from here on
     Form().NextDlgCtl(IDC_INITIAL_TEMPERATURE);
-    bool boxSeen = false;
-    QTimer::singleShot(50, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        boxSeen = box != nullptr;
-        if (box)
-            QTest::keyClick(box, Qt::Key_Return);
+    auto boxSeen = std::make_shared<bool>(false);
+    AnswerNextQtDialog([boxSeen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr)
+            return false;
+        *boxSeen = true;
+        QTest::keyClick(box, Qt::Key_Return);
+        return true;
     });
     Press(Qt::Key_F1);
-    QVERIFY(boxSeen);
+    QVERIFY(*boxSeen);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_form.get()));
     QCOMPARE(Form().GetFocusId(), IDC_INITIAL_TEMPERATURE);
 }

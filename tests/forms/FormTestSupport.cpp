@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -11,10 +12,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 
 #include "Dialog.h"
 
@@ -219,4 +222,45 @@ QAction* MenuEntry(QMenuBar* bar, const QString& menu, const QString& entry)
         }
     }
     return nullptr;
+}
+
+void AnswerNextQtDialog(std::function<bool(QWidget*)> act)
+{
+    constexpr int kTick = 10;                 // ms between looks
+    constexpr int kWaitForIt = 30000 / kTick; // looks before giving up on a dialog
+    constexpr int kTries = 3000 / kTick;      // looks while the answered one stays open
+    struct State {
+        QPointer<QWidget> dialog;
+        bool answered = false;
+        int ticks = 0;
+    };
+    auto* poll = new QTimer(qApp);
+    auto state = std::make_shared<State>();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, state] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ++state->ticks;
+        bool done = false;
+        if (!state->answered) {
+            if (modal != nullptr && act(modal)) {
+                state->dialog = modal;
+                state->answered = true;
+                state->ticks = 0;
+            } else {
+                done = state->ticks > kWaitForIt;
+            }
+        } else if (state->dialog.isNull() || modal != state->dialog) {
+            done = true;   // closed: answered
+        } else if (state->ticks > kTries) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            done = true;
+        } else {
+            act(modal);
+        }
+        if (done) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(kTick);
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class CDialog;
 class QWidget;
 
@@ -76,3 +78,12 @@ protected:
 private:
     QStringList m_captions;
 };
+
+// Drives the next modal dialog of Qt's own (a file chooser, a real message
+// box), which the toolkit's modal-dialog handler does not reach.  ACT is
+// given the active modal widget once one is up and says whether it took
+// it; while that dialog stays open ACT is given it again (a key can reach
+// a dialog before it is ready for it), and one still open 3 s after the
+// first try is rejected, so that a test fails instead of hanging.  Without
+// a dialog for 30 s it gives up.
+void AnswerNextQtDialog(std::function<bool(QWidget*)> act);
