@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <string>
