@@ -19,7 +19,7 @@
 namespace {
 
 // Changed whenever the layout below or the reader's results change.
-constexpr char kMagic[8] = {'T', 'H', 'R', 'S', 'L', 'C', '0', '3'};
+constexpr char kMagic[8] = {'T', 'H', 'R', 'S', 'L', 'C', '0', '4'};
 // The sizes the records are written with, so that a copy made by a build
 // that lays them out otherwise is not read.
 constexpr std::uint32_t kLayout = static_cast<std::uint32_t>(sizeof(ThermoInterval) << 16 | sizeof(double) << 8 |
@@ -139,6 +139,7 @@ public:
         Put(static_cast<std::uint8_t>(text.size()));
         m_bytes += text;
     }
+    void PutBytes(const std::string& bytes) { m_bytes += bytes; }
     const std::string& Bytes() const { return m_bytes; }
 
 private:
@@ -173,84 +174,112 @@ public:
         m_rest.remove_prefix(size);
         return text;
     }
-    void Skip(std::size_t size)
+    // The next `size` bytes, to be read by a reader of their own.
+    std::string_view GetBytes(std::size_t size)
     {
-        if (m_rest.size() < size) {
+        if (failed || m_rest.size() < size) {
             failed = true;
-            return;
+            return {};
         }
+        const std::string_view bytes = m_rest.substr(0, size);
         m_rest.remove_prefix(size);
+        return bytes;
+    }
+    // `count` records of a trivially copyable type, into `out`.
+    template <class T>
+    void GetInto(T* out, std::size_t count)
+    {
+        const std::string_view bytes = GetBytes(count * sizeof(T));
+        if (!failed && count > 0)
+            std::memcpy(out, bytes.data(), bytes.size());
     }
     bool AtEnd() const { return m_rest.empty(); }
+    std::size_t Remaining() const { return m_rest.size(); }
 
 private:
     std::string_view m_rest;
 };
 
-std::string Compile(const Source& source, const std::vector<Species>& species)
+// The element symbols of a data file, in order of first use.  Each species'
+// record carries the mask of those it is made of, so that a case passes
+// over a species of other elements without reading its formula.  The
+// reader knows 56 symbols, so a mask of 64 bits holds any file's.
+using ElementMask = std::uint64_t;
+constexpr std::size_t kMaskedElements = 64;
+// A record's size, mask, name, phase, molar mass and counts, at the least.
+constexpr std::size_t kLeastRecord = 4 + sizeof(ElementMask) + 1 + 1 + 8 + 1 + 1;
+
+std::vector<std::string> ElementTable(const std::vector<Species>& species)
 {
+    std::vector<std::string> table;
+    for (const Species& one : species) {
+        for (const FormulaTerm& term : one.formula) {
+            if (std::find(table.begin(), table.end(), term.element) == table.end())
+                table.push_back(term.element);
+        }
+    }
+    return table;
+}
+
+ElementMask MaskOf(const Formula& formula, const std::vector<std::string>& table)
+{
+    ElementMask mask = 0;
+    for (const FormulaTerm& term : formula) {
+        const auto at = std::find(table.begin(), table.end(), term.element);
+        mask |= ElementMask{1} << (at - table.begin());
+    }
+    return mask;
+}
+
+// Nothing for a file of more element symbols than a mask holds: it is then
+// read from its text.
+std::optional<std::string> Compile(const Source& source, const std::vector<Species>& species)
+{
+    const std::vector<std::string> table = ElementTable(species);
+    if (table.size() > kMaskedElements)
+        return std::nullopt;
     Writer out;
     for (char c : kMagic)
         out.Put(c);
     out.Put(kLayout);
     out.Put(source);
+    out.Put(static_cast<std::uint8_t>(table.size()));
+    for (const std::string& element : table)
+        out.PutText(element);
     out.Put(static_cast<std::uint32_t>(species.size()));
     for (const Species& one : species) {
-        out.PutText(one.name);
-        out.Put(static_cast<std::uint8_t>(one.condensed ? 1 : 0));
-        out.Put(one.molarMass);
-        out.Put(static_cast<std::uint8_t>(one.formula.size()));
+        Writer record;
+        record.Put(MaskOf(one.formula, table));
+        record.PutText(one.name);
+        record.Put(static_cast<std::uint8_t>(one.condensed ? 1 : 0));
+        record.Put(one.molarMass);
+        record.Put(static_cast<std::uint8_t>(one.formula.size()));
         for (const FormulaTerm& term : one.formula) {
-            out.PutText(term.element);
-            out.Put(term.count);
+            record.PutText(term.element);
+            record.Put(term.count);
         }
-        out.Put(static_cast<std::uint8_t>(one.intervals.size()));
+        record.Put(static_cast<std::uint8_t>(one.intervals.size()));
         for (const ThermoInterval& interval : one.intervals)
-            out.Put(interval);
+            record.Put(interval);
+        out.Put(static_cast<std::uint32_t>(record.Bytes().size()));
+        out.PutBytes(record.Bytes());
     }
     return out.Bytes();
 }
 
+// The mask of the table's symbols that a case keeps: all, without a list.
+ElementMask WantedMask(const std::vector<std::string_view>& table, const std::vector<std::string>* elements)
+{
+    ElementMask mask = 0;
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        if (elements == nullptr || std::find(elements->begin(), elements->end(), table[k]) != elements->end())
+            mask |= ElementMask{1} << k;
+    }
+    return mask;
+}
+
 // The species of a compiled copy made from `source`; nothing when it was made
 // from anything else or is damaged.
-// The elements a case keeps, looked up by their symbols' one or two letters
-// packed in a number: comparing strings for every term of 700 species was
-// most of reading the copy.
-class ElementSet {
-public:
-    explicit ElementSet(const std::vector<std::string>* elements)
-    {
-        if (elements == nullptr)
-            return;
-        for (const std::string& element : *elements) {
-            if (element.size() > 2)
-                m_long.push_back(element);
-            else
-                m_codes.push_back(Code(element));
-        }
-    }
-
-    bool Holds(std::string_view symbol) const
-    {
-        if (symbol.size() > 2)
-            return std::find(m_long.begin(), m_long.end(), symbol) != m_long.end();
-        return std::find(m_codes.begin(), m_codes.end(), Code(symbol)) != m_codes.end();
-    }
-
-private:
-    // Distinct for distinct texts of up to two characters ("" included).
-    static std::uint32_t Code(std::string_view symbol)
-    {
-        std::uint32_t code = static_cast<std::uint32_t>(symbol.size()) << 16;
-        for (std::size_t k = 0; k < symbol.size(); ++k)
-            code |= static_cast<std::uint32_t>(static_cast<unsigned char>(symbol[k])) << (8 * k);
-        return code;
-    }
-
-    std::vector<std::uint32_t> m_codes;
-    std::vector<std::string> m_long;
-};
-
 template <class Accept>
 std::optional<std::vector<Species>> Decompile(std::string_view bytes, Accept accept,
                                               const std::vector<std::string>* elements)
@@ -265,43 +294,33 @@ std::optional<std::vector<Species>> Decompile(std::string_view bytes, Accept acc
     const Source made = in.Get<Source>();
     if (in.failed || !accept(made))
         return std::nullopt;
+    std::vector<std::string_view> table(in.Get<std::uint8_t>());
+    if (table.size() > kMaskedElements)
+        return std::nullopt;
+    for (std::string_view& element : table)
+        element = in.GetText();
+    const ElementMask wanted = WantedMask(table, elements);
     const std::uint32_t count = in.Get<std::uint32_t>();
-    const ElementSet wanted(elements);
     std::vector<Species> species;
-    species.reserve(count);
-    constexpr std::size_t kMostTerms = 16;
-    std::string_view symbols[kMostTerms];
-    double counts[kMostTerms];
+    // Not more than the bytes can hold, however damaged the count.
+    species.reserve(std::min<std::size_t>(count, in.Remaining() / kLeastRecord));
     for (std::uint32_t k = 0; k < count && !in.failed; ++k) {
-        const std::string_view name = in.GetText();
-        const bool condensed = in.Get<std::uint8_t>() != 0;
-        const double molarMass = in.Get<double>();
-        const std::size_t terms = in.Get<std::uint8_t>();
-        if (terms > kMostTerms)
-            return std::nullopt;
-        // The formula is looked at in place; only a species the case keeps
-        // is built.
-        bool keep = true;
-        for (std::size_t t = 0; t < terms; ++t) {
-            symbols[t] = in.GetText();
-            counts[t] = in.Get<double>();
-            keep = keep && (elements == nullptr || wanted.Holds(symbols[t]));
-        }
-        const std::size_t intervals = in.Get<std::uint8_t>();
-        if (!keep) {
-            in.Skip(intervals * sizeof(ThermoInterval));
+        Reader record(in.GetBytes(in.Get<std::uint32_t>()));
+        if ((record.Get<ElementMask>() & ~wanted) != 0)
             continue;
-        }
         Species& one = species.emplace_back();
-        one.name = std::string(name);
-        one.condensed = condensed;
-        one.molarMass = molarMass;
-        one.formula.reserve(terms);
-        for (std::size_t t = 0; t < terms; ++t)
-            one.formula.push_back({std::string(symbols[t]), counts[t]});
-        one.intervals.resize(intervals);
-        for (ThermoInterval& interval : one.intervals)
-            interval = in.Get<ThermoInterval>();
+        one.name = std::string(record.GetText());
+        one.condensed = record.Get<std::uint8_t>() != 0;
+        one.molarMass = record.Get<double>();
+        one.formula.resize(record.Get<std::uint8_t>());
+        for (FormulaTerm& term : one.formula) {
+            term.element = std::string(record.GetText());
+            term.count = record.Get<double>();
+        }
+        one.intervals.resize(record.Get<std::uint8_t>());
+        record.GetInto(one.intervals.data(), one.intervals.size());
+        if (record.failed || !record.AtEnd())
+            return std::nullopt;
     }
     if (in.failed || !in.AtEnd())
         return std::nullopt;
@@ -430,7 +449,8 @@ ThermoReading ReadThermoDataCompiled(const std::string& path, std::string_view t
     ThermoReading all = ReadThermoData(text);
     if (!all.ok())
         return ReadThermoData(text, elements);
-    Keep(copyPath, Compile(*source, all.species));
+    if (const std::optional<std::string> compiled = Compile(*source, all.species))
+        Keep(copyPath, *compiled);
     if (elements == nullptr)
         return all;
     ThermoReading reading;

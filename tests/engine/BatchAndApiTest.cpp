@@ -368,19 +368,29 @@ void ExpectSameSpecies(const std::vector<Species>& a, const std::vector<Species>
 }
 
 // Read through the copy, the species are those of the text, bit for bit,
-// with and without a list of elements.  Catches a copy that loses or rounds
-// anything, or filters other than the text reader.
+// with and without a list of elements, for lists of many elements and of
+// few, in any order, with symbols the file does not use.  Catches a copy
+// that loses or rounds anything, or filters other than the text reader.
 TEST_F(CompiledCopyTest, GivesWhatTheTextGives)
 {
     const std::vector<std::string> elements{"E", "C", "H", "O", "N", "CL", "AL"};
     const ThermoReading first = Read(&elements);  // makes the copy
     ASSERT_TRUE(fs::exists(CompiledCopyPath(m_path)));
-    const ThermoReading filtered = Read(&elements);
     const ThermoReading all = Read();
-    ASSERT_TRUE(filtered.ok() && all.ok());
-    ExpectSameSpecies(first.species, filtered.species);
-    ExpectSameSpecies(filtered.species, ReadThermoData(ReadTextFile(m_path), &elements).species);
+    ASSERT_TRUE(all.ok());
     ExpectSameSpecies(all.species, ShippedSpecies());
+    const std::string text = ReadTextFile(m_path);
+    const std::vector<std::vector<std::string>> lists{
+        elements, {"AL", "CL", "N", "O", "H", "C", "E"}, {"H", "O"}, {"C"}, {"AL", "O", "E"},
+        {"K", "N", "O", "C", "H"}, {"MG", "ZR", "PT", "O"}, {"XE"}, {}};
+    for (const std::vector<std::string>& list : lists) {
+        SCOPED_TRACE(testing::PrintToString(list));
+        const ThermoReading filtered = Read(&list);
+        const ThermoReading fromText = ReadThermoData(text, &list);
+        EXPECT_EQ(filtered.ok(), fromText.ok());
+        ExpectSameSpecies(filtered.species, fromText.species);
+    }
+    ExpectSameSpecies(first.species, Read(&elements).species);
 }
 
 // An edit of the text is seen even when it keeps the size and the
@@ -402,6 +412,28 @@ TEST_F(CompiledCopyTest, RebuiltWhenTheTextChanges)
     ASSERT_TRUE(damaged.ok());
     ExpectSameSpecies(damaged.species, edited.species);
     EXPECT_GT(fs::file_size(CompiledCopyPath(m_path)), 100u);
+}
+
+// A copy whose count of species is damaged to four thousand million is
+// refused and made anew, as any damaged copy.  Catches room reserved for
+// the count as it stands: 400 GB, and the engine ended by the failure.
+TEST_F(CompiledCopyTest, DamagedCountRefused)
+{
+    ASSERT_TRUE(Read().ok());
+    std::string copy = ReadTextFile(CompiledCopyPath(m_path));
+    // The magic, the layout and the source (76 bytes), the element table,
+    // then the count.
+    std::size_t at = 76;
+    ASSERT_LT(at, copy.size());
+    const std::size_t symbols = static_cast<unsigned char>(copy[at++]);
+    for (std::size_t k = 0; k < symbols; ++k)
+        at += 1 + static_cast<unsigned char>(copy[at]);
+    ASSERT_LE(at + 4, copy.size());
+    copy.replace(at, 4, "\xff\xff\xff\xff");
+    Write(CompiledCopyPath(m_path), copy);
+    const ThermoReading again = Read();
+    ASSERT_TRUE(again.ok());
+    ExpectSameSpecies(again.species, ShippedSpecies());
 }
 
 // Stamps the compiled copy as written long after the text's last change.
