@@ -1,12 +1,11 @@
 #include "Elements.h"
 
 #include <array>
-#include <cctype>
 
 namespace {
 
 struct ElementWeight {
-    const char* symbol;
+    std::string_view symbol;  // its length known: no strlen at each comparison
     double weight;
 };
 
@@ -29,17 +28,11 @@ constexpr std::array<ElementWeight, 56> kElements{{
     {"W", 183.84}, {"PT", 195.078}, {"PB", 207.2}, {"BI", 208.98038},
 }};
 
-}  // namespace
-
-std::string NormalizeSymbol(std::string_view symbol)
+// Symbols are ASCII letters: capitals without the C library's locale.
+char Capital(char c)
 {
-    std::string upper;
-    for (char c : symbol)
-        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-
-namespace {
 
 // The symbol in any letter case against one written in capitals.
 bool SameSymbol(std::string_view symbol, std::string_view capitals)
@@ -47,13 +40,21 @@ bool SameSymbol(std::string_view symbol, std::string_view capitals)
     if (symbol.size() != capitals.size())
         return false;
     for (std::size_t i = 0; i < symbol.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(symbol[i])) != capitals[i])
+        if (Capital(symbol[i]) != capitals[i])
             return false;
     }
     return true;
 }
 
 }  // namespace
+
+std::string NormalizeSymbol(std::string_view symbol)
+{
+    std::string upper(symbol);
+    for (char& c : upper)
+        c = Capital(c);
+    return upper;
+}
 
 std::optional<double> AtomicWeight(std::string_view symbol)
 {

@@ -10,17 +10,25 @@ namespace {
 // The optional fifth field of a line whose data are an estimate.
 constexpr std::string_view kEstimateMarker = "estimate";
 
-std::vector<std::string_view> SplitFields(std::string_view line)
+// The fields of a line, up to one more than a line may have.
+struct Fields {
+    static constexpr std::size_t kMost = 6;
+    std::string_view at[kMost];
+    std::size_t count = 0;
+};
+
+Fields SplitFields(std::string_view line)
 {
-    std::vector<std::string_view> fields;
+    Fields fields;
     std::size_t start = 0;
-    while (true) {
+    while (fields.count < Fields::kMost) {
         const std::size_t end = line.find(';', start);
-        fields.push_back(TrimBlanks(line.substr(start, end - start)));
+        fields.at[fields.count++] = TrimBlanks(line.substr(start, end - start));
         if (end == std::string_view::npos)
-            return fields;
+            break;
         start = end + 1;
     }
+    return fields;
 }
 
 std::optional<Formula> ReadFormula(std::string_view text, double& molarMass, std::string& message)
@@ -31,10 +39,12 @@ std::optional<Formula> ReadFormula(std::string_view text, double& molarMass, std
         return std::nullopt;
     }
     Formula formula;
+    formula.reserve(words.size() / 2);
     molarMass = 0.0;
     for (std::size_t i = 0; i < words.size(); i += 2) {
         const std::optional<double> weight = AtomicWeight(words[i]);
-        if (!weight || NormalizeSymbol(words[i]) == "E") {
+        const bool electron = words[i] == "E" || words[i] == "e";
+        if (!weight || electron) {
             message = "\"" + std::string(words[i]) + "\" is not an element symbol";
             return std::nullopt;
         }
@@ -57,8 +67,9 @@ std::optional<Formula> ReadFormula(std::string_view text, double& molarMass, std
 
 std::optional<Ingredient> ReadIngredientLine(std::string_view line, std::string& message)
 {
-    const std::vector<std::string_view> fields = SplitFields(line);
-    if (fields.size() != 4 && !(fields.size() == 5 && fields[4] == kEstimateMarker)) {
+    const Fields split = SplitFields(line);
+    const std::string_view* fields = split.at;
+    if (split.count != 4 && !(split.count == 5 && fields[4] == kEstimateMarker)) {
         message = "expected NAME ; FORMULA ; DHF ; DENSITY (four fields separated by \";\"), "
                   "optionally followed by \"; estimate\"";
         return std::nullopt;
@@ -85,7 +96,7 @@ std::optional<Ingredient> ReadIngredientLine(std::string_view line, std::string&
         return std::nullopt;
     }
     ingredient.density = *density;
-    ingredient.estimate = fields.size() == 5;
+    ingredient.estimate = split.count == 5;
     return ingredient;
 }
 
@@ -99,6 +110,7 @@ IngredientReading ReadIngredientDatabase(std::string_view text)
         reading.problem = DataProblem{0, "the file holds no ingredient"};
         return reading;
     }
+    reading.ingredients.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string message;
         std::optional<Ingredient> ingredient = ReadIngredientLine(lines[i], message);

@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, IngredientBadLine, testing::Values(
     BadLine{"density_zero", "X ; N 1 ; 0 ; 0", "density"},
     BadLine{"empty_name", " ; N 1 ; 0 ; 1", "name is empty"},
     BadLine{"electron_as_element", "X ; E 1 ; 0 ; 1", "not an element symbol"},
+    BadLine{"electron_in_small_letters", "X ; C 1 e 1 ; 0 ; 1", "not an element symbol"},
+    BadLine{"seventh_field", "X ; N 1 ; 0 ; 1 ; estimate ; x ; y", "four fields"},
     BadLine{"fifth_field_not_estimate", "X ; N 1 ; 0 ; 1 ; estimated", "four fields"},
     BadLine{"sixth_field", "X ; N 1 ; 0 ; 1 ; estimate ; x", "four fields"}),
     [](const testing::TestParamInfo<BadLine>& row) { return std::string(row.param.name); });
