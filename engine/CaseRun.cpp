@@ -1,6 +1,7 @@
 #include "CaseRun.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "TextFields.h"
 
@@ -103,9 +104,33 @@ RunOutcome RunOfDeck(const DeckValues& deck, const CaseOptions& options, int ind
     return outcome;
 }
 
+// Whether a, b and c change by the same step: c - b = b - a to about the
+// last digits the deck's numbers carry.
+bool EvenSteps(double a, double b, double c)
+{
+    const double scale = std::max({std::fabs(a), std::fabs(b), std::fabs(c)});
+    return std::fabs((c - b) - (b - a)) <= 1e-9 * scale;
+}
+
+// Whether run `next` goes on from `last` as `last` went on from `before`:
+// pressures and masses each by an even step, as a series made by stepping
+// them is.
+bool StepsEvenly(const RunOutcome& before, const RunOutcome& last, const RunOutcome& next)
+{
+    if (before.masses.size() != next.masses.size() || last.masses.size() != next.masses.size() ||
+        !EvenSteps(before.chamberPsia, last.chamberPsia, next.chamberPsia) ||
+        !EvenSteps(before.exitPsia, last.exitPsia, next.exitPsia))
+        return false;
+    for (std::size_t k = 0; k < next.masses.size(); ++k) {
+        if (!EvenSteps(before.masses[k], last.masses[k], next.masses[k]))
+            return false;
+    }
+    return true;
+}
+
 RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int index,
                       const std::vector<Ingredient>& ingredients, const std::vector<Species>& species,
-                      const RunOutcome* previous)
+                      const RunOutcome* previous, const RunOutcome* beforePrevious)
 {
     RunOutcome outcome = RunOfDeck(deck, options, index);
     PropellantInput input;
@@ -142,6 +167,14 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
     rocket.nozzleTable = options.boostAndNozzle;
     rocket.previous = SimilarRocket(previous, *outcome.system);
     rocket.chamberStart = rocket.previous != nullptr ? &rocket.previous->chamber.composition : nullptr;
+    // Where the series steps evenly, each state starts from where it is heading.
+    Composition onward;
+    if (rocket.previous != nullptr && beforePrevious != nullptr &&
+        SimilarRocket(beforePrevious, *outcome.system) != nullptr && StepsEvenly(*beforePrevious, *previous, outcome)) {
+        rocket.beforePrevious = &beforePrevious->rocket;
+        onward = Extrapolated(previous->rocket.chamber.composition, beforePrevious->rocket.chamber.composition);
+        rocket.chamberStart = &onward;
+    }
     outcome.rocket = ComputeRocket(*outcome.system, outcome.propellant->enthalpy, rocket);
     outcome.ok = outcome.rocket.ok;
     outcome.status = outcome.rocket.status;
@@ -169,8 +202,10 @@ CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& i
         return outcome;
     }
     for (int r = 0; r < deck.runs.runCount && r < kMaxRuns; ++r) {
-        const RunOutcome* previous = outcome.runs.empty() ? nullptr : &outcome.runs.back();
-        outcome.runs.push_back(ComputeRun(deck, outcome.options, r, ingredients, species, previous));
+        const std::size_t done = outcome.runs.size();
+        const RunOutcome* previous = done >= 1 ? &outcome.runs[done - 1] : nullptr;
+        const RunOutcome* beforePrevious = done >= 2 ? &outcome.runs[done - 2] : nullptr;
+        outcome.runs.push_back(ComputeRun(deck, outcome.options, r, ingredients, species, previous, beforePrevious));
     }
     return outcome;
 }

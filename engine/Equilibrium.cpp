@@ -1219,3 +1219,26 @@ std::vector<double> MoleFractions(const Composition& x)
         fractions[j] = total > 0.0 ? x.moles[j] / total : 0.0;
     return fractions;
 }
+
+Composition Extrapolated(const Composition& last, const Composition& before)
+{
+    if (last.lnMoles.empty() || last.lnMoles.size() != before.lnMoles.size() ||
+        last.moles.size() != before.moles.size() || last.active != before.active ||
+        !(last.temperature > 0.0 && before.temperature > 0.0 && last.gasMoles > 0.0 && before.gasMoles > 0.0))
+        return last;
+    // A step of more than a factor e between runs is no trend to follow.
+    const auto onward = [](double a, double b) { return a + std::clamp(a - b, -1.0, 1.0); };
+    Composition next = last;
+    next.temperature = std::exp(onward(std::log(last.temperature), std::log(before.temperature)));
+    next.gasMoles = std::exp(onward(std::log(last.gasMoles), std::log(before.gasMoles)));
+    const std::size_t gases = last.lnMoles.size();
+    for (std::size_t j = 0; j < gases; ++j) {
+        next.lnMoles[j] = onward(last.lnMoles[j], before.lnMoles[j]);
+        next.moles[j] = std::exp(next.lnMoles[j]);
+    }
+    for (std::size_t j = gases; j < last.moles.size(); ++j) {
+        if (last.active[j])
+            next.moles[j] = std::max(2.0 * last.moles[j] - before.moles[j], 0.5 * last.moles[j]);
+    }
+    return next;
+}

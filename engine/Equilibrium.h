@@ -153,3 +153,12 @@ private:
 
 // Mole fractions of every species relative to all moles, condensed included.
 std::vector<double> MoleFractions(const Composition& composition);
+
+// The first estimate of the state that follows `last` and `before` it in a
+// series of evenly stepped inputs: ln T, ln n and the gases' ln n_j carried
+// on by their last step (of at most a factor e), the condensed amounts by
+// theirs (to no less than half).  A warm start from it is nearer the answer
+// than one from `last`, by about the change of the step.  `last` itself
+// where the two differ in their condensed set or lack the iteration's
+// logarithms.
+Composition Extrapolated(const Composition& last, const Composition& before);

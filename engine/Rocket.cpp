@@ -52,13 +52,22 @@ public:
     // a few steps.  Where a condensed phase melts or freezes the flux has a
     // kink, or a second maximum inside the melting plateau, and the greatest
     // is searched for directly around that point.
-    bool Throat(FlowPoint& throat, const Performance* previous)
+    bool Throat(FlowPoint& throat, const Performance* previous, const Performance* before)
     {
-        // From the previous rocket's throat where there is one; where that
+        // From the previous rocket's throat where there is one (carried on
+        // by the series' step where there is one before it too); where that
         // fails or may meet a kink, as without it.
         double lnP = previous != nullptr ? PreviousThroatEstimate(*previous) : 0.0;
-        if (previous != nullptr && SonicPoint(lnP, &previous->throat.composition, throat) && !MayKink(throat))
-            return true;
+        if (previous != nullptr) {
+            Composition onward;
+            const Composition* start = &previous->throat.composition;
+            if (before != nullptr) {
+                onward = Extrapolated(previous->throat.composition, before->throat.composition);
+                start = &onward;
+            }
+            if (SonicPoint(lnP, start, throat) && !MayKink(throat))
+                return true;
+        }
         failure.clear();
         lnP = FirstThroatEstimate();
         if (SonicPoint(lnP, &m_chamber.composition, throat) && !MayKink(throat))
@@ -372,16 +381,18 @@ void Complete(Performance& performance, double chamberPressure)
 }
 
 Performance Expand(const ChemicalSystem& system, const EquilibriumResult& chamber, double exitPressure,
-                   bool frozen, const EngineOptions& options, const Performance* previous)
+                   bool frozen, const EngineOptions& options, const Performance* previous, const Performance* before)
 {
     if (previous != nullptr && !previous->computed)
         previous = nullptr;
+    if (previous == nullptr || before == nullptr || !before->computed)
+        before = nullptr;
     Performance performance;
     Expansion expansion(system, chamber, frozen, options);
     performance.chamber.properties = chamber.properties;
     performance.chamber.composition = chamber.composition;
     performance.chamber.areaRatio = 0.0;
-    if (!expansion.Throat(performance.throat, previous)) {
+    if (!expansion.Throat(performance.throat, previous, before)) {
         performance.failure = expansion.failure;
         return performance;
     }
@@ -389,7 +400,13 @@ Performance Expand(const ChemicalSystem& system, const EquilibriumResult& chambe
     // The previous rocket's exit, where it is of the same pressure, lies
     // nearer than the throat.
     const bool nearExit = previous != nullptr && previous->exit.properties.pressure == exitPressure;
-    if (nearExit && expansion.At(exitPressure, &previous->exit.composition, performance.exit, false)) {
+    Composition onward;
+    const Composition* exitStart = nearExit ? &previous->exit.composition : nullptr;
+    if (nearExit && before != nullptr && before->exit.properties.pressure == exitPressure) {
+        onward = Extrapolated(previous->exit.composition, before->exit.composition);
+        exitStart = &onward;
+    }
+    if (nearExit && expansion.At(exitPressure, exitStart, performance.exit, false)) {
         expansion.failure.clear();
     } else if (!expansion.At(exitPressure, &performance.throat.composition, performance.exit)) {
         performance.failure = expansion.failure;
@@ -490,10 +507,12 @@ RocketResult ComputeRocket(const ChemicalSystem& system, double enthalpy, const 
         return result;
     }
     const RocketResult* previous = input.previous;
+    const RocketResult* before = input.beforePrevious;
     result.shifting = Expand(system, result.chamber, input.exitPressure, false, input.options,
-                             previous != nullptr ? &previous->shifting : nullptr);
+                             previous != nullptr ? &previous->shifting : nullptr,
+                             before != nullptr ? &before->shifting : nullptr);
     result.frozen = Expand(system, result.chamber, input.exitPressure, true, input.options,
-                           previous != nullptr ? &previous->frozen : nullptr);
+                           previous != nullptr ? &previous->frozen : nullptr, nullptr);
     if (!result.shifting.computed || !result.frozen.computed) {
         result.ok = false;
         result.status = "no-convergence";

@@ -46,6 +46,9 @@ struct RocketInput {
     // A rocket of the same system computed before (the previous run of a
     // series): its throat and exit are the first estimates of this one's.
     const RocketResult* previous = nullptr;
+    // The rocket before that one, when the inputs of the three step evenly:
+    // with it the throat and exit start from where the series is heading.
+    const RocketResult* beforePrevious = nullptr;
     EngineOptions options;                      // tolerances, iteration limits, temperature bounds
 };
 

@@ -218,7 +218,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {{100.0, 14.7, {70, 30}}, {150.0, 14.7, {70, 30}}, {300.0, 14.7, {70, 30}}}},
         // Ice and graphite at a cold exit.
         SeriesCase{"an_pe_cold_exit", {18, 38},
-                   {{10000.0, 0.01, {85, 15}}, {8000.0, 0.01, {85, 15}}, {10000.0, 0.01, {83, 17}}}}),
+                   {{10000.0, 0.01, {85, 15}}, {8000.0, 0.01, {85, 15}}, {10000.0, 0.01, {83, 17}}}},
+        // Runs stepped evenly start from where the series is heading: past
+        // the alumina melting at the throat, the magnesia melting at a low
+        // pressure, and the ice and graphite at a cold exit.
+        SeriesCase{"even_steps_across_melting_alumina", {18, 1, 8},
+                   {{1000.0, 14.7, {80, 7.5, 12.5}},
+                    {1000.0, 14.7, {80, 8.0, 12.0}},
+                    {1000.0, 14.7, {80, 8.5, 11.5}},
+                    {1000.0, 14.7, {80, 9.0, 11.0}},
+                    {1000.0, 14.7, {80, 9.5, 10.5}}}},
+        SeriesCase{"even_steps_melting_magnesia", {18, 2},
+                   {{100.0, 14.7, {70, 30}}, {125.0, 14.7, {70, 30}}, {150.0, 14.7, {70, 30}}, {175.0, 14.7, {70, 30}}}},
+        SeriesCase{"even_steps_cold_exit", {18, 38},
+                   {{10000.0, 0.01, {85, 15}}, {9000.0, 0.01, {85, 15}}, {8000.0, 0.01, {85, 15}}, {7000.0, 0.01, {85, 15}}}},
+        SeriesCase{"even_steps_pressure_and_aluminium", {41, 42, 1},
+                   {{500.0, 14.696, {70, 14, 16}},
+                    {650.0, 14.696, {69, 14, 17}},
+                    {800.0, 14.696, {68, 14, 18}},
+                    {950.0, 14.696, {67, 14, 19}},
+                    {1100.0, 14.696, {66, 14, 20}},
+                    {1250.0, 14.696, {65, 14, 21}}}}),
     [](const testing::TestParamInfo<SeriesCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
