@@ -21,6 +21,7 @@ struct EngineOptions {
     double highestTemperature = 20000.0;    // K
     double topOfData = 6000.0;              // K, where NASA's condensed fits end
     double startTemperature = 3800.0;       // K, the first estimate without a start
+    bool linearStart = true;                // without a start, the gases from a linear programme (else equal amounts)
     double seedTemperatures[4] = {3000.0, 2000.0, 1000.0, 4500.0};  // K, fixed-T starts after a failure
 
     // The expansion.

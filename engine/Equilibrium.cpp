@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "LinearProgramme.h"
 #include "LinearSystem.h"
 
 namespace {
@@ -267,12 +268,19 @@ public:
             m_x = *start;
         } else {
             m_x.temperature = conditions.temperature > 0.0 ? conditions.temperature : options.startTemperature;
-            m_x.gasMoles = 0.1;
             m_x.moles.assign(count, 0.0);
             m_x.active.assign(count, 0);
-            for (std::size_t j = 0; j < system.gasCount; ++j)
-                m_x.moles[j] = 0.1 / static_cast<double>(system.gasCount);
-            StartTraceElementsSmall();
+            if (options.linearStart && StartFromLinearProgramme()) {
+                // Condensed species enter once the gases converge: the start
+                // already lies near them, and brought in at once they could
+                // take every element and leave no gas.
+                m_insertedEarly = true;
+            } else {
+                m_x.gasMoles = 0.1;
+                for (std::size_t j = 0; j < system.gasCount; ++j)
+                    m_x.moles[j] = 0.1 / static_cast<double>(system.gasCount);
+                StartTraceElementsSmall();
+            }
         }
         if (conditions.held == Held::Temperature)
             m_x.temperature = conditions.temperature;
@@ -303,6 +311,79 @@ public:
         for (std::size_t j = 0; j < system.gasCount; ++j)
             m_gases.push_back(j);
         HoldOutTraces();
+    }
+
+    // A start from cold near the answer at the start temperature and
+    // pressure.  The gases' amounts that minimise the Gibbs energy without
+    // its mixing term are a linear programme over the element balances, whose
+    // solution holds a gas per element; the element potentials that give
+    // those gases their amounts (mixing included) give every other gas its
+    // own.  From equal amounts of all gases the iteration takes five steps
+    // with all of them before the traces fall away, and a dozen more to
+    // settle; from here the traces are held out at once.  Ions and the
+    // electron, of no amount to balance, start as traces.  False, for the
+    // start from equal amounts, where the programme has no solution.
+    bool StartFromLinearProgramme()
+    {
+        const std::size_t elements = m_s.ElementCount(), gases = m_s.gasCount;
+        const auto charge = std::find(m_s.elements.begin(), m_s.elements.end(), "E");
+        const std::size_t chargeRow = static_cast<std::size_t>(charge - m_s.elements.begin());
+        std::vector<std::size_t> rows, columns;
+        for (std::size_t i = 0; i < elements; ++i) {
+            if (i != chargeRow)
+                rows.push_back(i);
+        }
+        const TemperatureTerms t(m_x.temperature);
+        const double lnP = std::log(m_c.pressure);
+        std::vector<double> g(gases);   // mu_j / RT of each pure gas at the pressure
+        for (std::size_t j = 0; j < gases; ++j) {
+            const SpeciesProperties p = PropertiesAt(*m_s.species[j], t);
+            g[j] = p.h - p.s + lnP;
+            if (chargeRow == elements || m_s.Atoms(j, chargeRow) == 0.0)
+                columns.push_back(j);
+        }
+        std::vector<double> a(rows.size() * columns.size()), b(rows.size()), c(columns.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            b[r] = m_s.elementMoles[rows[r]];
+            for (std::size_t k = 0; k < columns.size(); ++k)
+                a[r * columns.size() + k] = m_s.Atoms(columns[k], rows[r]);
+        }
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            c[k] = g[columns[k]];
+        const LinearProgrammeSolution lp = MinimiseLinear(a, b, c);
+        if (!lp.ok)
+            return false;
+        double n = 0.0;
+        for (double amount : lp.x)
+            n += amount;
+        if (!(n > 0.0))
+            return false;
+        // pi_i from the gases of the solution: mu_j / RT = sum_i a_ij pi_i
+        // with their mole fractions (one at nothing counted a trace; an
+        // element of tiny amount has its gas at its own small fraction).
+        LinearSystem ls(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::size_t k = lp.basis[r], j = columns[k];
+            for (std::size_t q = 0; q < rows.size(); ++q)
+                ls.A(r, q) = m_s.Atoms(j, rows[q]);
+            const double fraction = lp.x[k] > 0.0 ? std::max(std::log(lp.x[k] / n), kFloorLog) : kTraceLog;
+            ls.B(r) = g[j] + fraction;
+        }
+        std::vector<double> pi;
+        if (!ls.Solve(pi))
+            return false;
+        const double lnn = std::log(n);
+        m_x.lnMoles.assign(gases, 0.0);
+        m_x.gasMoles = 0.0;
+        for (std::size_t j = 0; j < gases; ++j) {
+            double relative = -g[j];
+            for (std::size_t q = 0; q < rows.size(); ++q)
+                relative += m_s.Atoms(j, rows[q]) * pi[q];
+            m_x.lnMoles[j] = lnn + std::clamp(relative, kFloorLog, 0.0);
+            m_x.moles[j] = std::exp(m_x.lnMoles[j]);
+            m_x.gasMoles += m_x.moles[j];
+        }
+        return std::isfinite(m_x.gasMoles) && m_x.gasMoles > 0.0;
     }
 
     // An element of tiny amount (an additive at a millionth of the weight)
@@ -1044,8 +1125,10 @@ MixtureProperties& AtCoexistence(MixtureProperties& r, double gasMoles, double d
 
 }  // namespace
 
-EquilibriumResult SolveEquilibrium(const ChemicalSystem& system, const Conditions& conditions,
-                                   const Composition* start, const EngineOptions& options)
+namespace {
+
+EquilibriumResult SolveFrom(const ChemicalSystem& system, const Conditions& conditions, const Composition* start,
+                            const EngineOptions& options)
 {
     EquilibriumResult result = Solver(system, conditions, start, options).Run();
     if (result.converged || conditions.held == Held::Temperature)
@@ -1070,6 +1153,27 @@ EquilibriumResult SolveEquilibrium(const ChemicalSystem& system, const Condition
             return again;
     }
     return result;
+}
+
+}  // namespace
+
+EquilibriumResult SolveEquilibrium(const ChemicalSystem& system, const Conditions& conditions,
+                                   const Composition* start, const EngineOptions& options)
+{
+    EquilibriumResult result = SolveFrom(system, conditions, start, options);
+    if (start != nullptr || !options.linearStart ||
+        (result.converged && result.properties.gasMoles >= options.leastGasMoles))
+        return result;
+    // From cold, a propellant of mostly condensed products can be led by the
+    // linear programme's start where equal amounts of the gases do not: to
+    // condensed phases that took the gas, or nowhere.  That start is tried
+    // too, and the state with more gas kept.
+    EngineOptions equal = options;
+    equal.linearStart = false;
+    EquilibriumResult other = SolveFrom(system, conditions, nullptr, equal);
+    other.iterations += result.iterations;
+    const bool better = other.converged && (!result.converged || other.properties.gasMoles > result.properties.gasMoles);
+    return better ? other : result;
 }
 
 MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bool equilibrium)

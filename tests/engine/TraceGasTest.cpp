@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CaseRun.h"  // kBarPerPsi
@@ -332,3 +334,119 @@ TEST(AdditiveTraces, SeriesVaryingTheAdditive)
 }
 
 }  // namespace
+
+// From cold, the chamber starts from a linear programme's estimate (the
+// gases of least Gibbs energy without mixing, the others from the element
+// potentials that gives): the rocket must be the one the start from equal
+// amounts of every gas reaches.  Catches a start that leads the iteration
+// to another state: condensed phases brought in at once took every element
+// of magnesium, potassium perchlorate and sulfur and left no gas.
+class ColdStarts : public testing::TestWithParam<TraceCase> {};
+
+constexpr int kColdStartDraws = 200;
+
+EngineOptions EqualStart()
+{
+    EngineOptions options;
+    options.linearStart = false;
+    return options;
+}
+
+// Where the start from equal amounts reaches a rocket, the linear start
+// reaches it too: the same chamber to the solver's tolerance, the same
+// throat and exit.  A throat at a melting oxide is searched for as the
+// flux's maximum, found to 2e-7 in ln P: there two searches from chambers
+// that differ within the tolerance agree to a few parts in 1e6, and the
+// split between the two phases to 1e-4.
+void ExpectSameRocket(const ChemicalSystem& s, const RocketResult& linear, const RocketResult& equal)
+{
+    if (!equal.ok)
+        return;
+    ASSERT_TRUE(linear.ok) << linear.message;
+    ExpectSameState(s, linear.chamber.composition, equal.chamber.composition, "chamber");
+    for (const auto& [a, b, where] : {std::tuple{&linear.shifting.throat, &equal.shifting.throat, "throat"},
+                                      std::tuple{&linear.shifting.exit, &equal.shifting.exit, "exit"},
+                                      std::tuple{&linear.frozen.exit, &equal.frozen.exit, "frozen exit"}}) {
+        EXPECT_NEAR(a->properties.pressure, b->properties.pressure, 5e-6 * b->properties.pressure) << where;
+        EXPECT_NEAR(a->properties.temperature, b->properties.temperature, 5e-6 * b->properties.temperature) << where;
+        EXPECT_NEAR(a->velocity, b->velocity, 5e-6 * b->velocity) << where;
+        EXPECT_NEAR(a->massFlux, b->massFlux, 5e-6 * b->massFlux) << where;
+        for (std::size_t j = 0; j < a->composition.moles.size(); ++j) {
+            const double x = a->composition.moles[j], y = b->composition.moles[j];
+            EXPECT_NEAR(x, y, 1e-4 * std::max(x, y) + 1e-9) << where << ", " << s.species[j]->name;
+        }
+    }
+}
+
+// A chamber the linear start reaches where the equal start does not must
+// be an equilibrium: elements conserved, every gas at its potential.
+void ExpectEquilibriumChamber(const ChemicalSystem& s, const RocketResult& r)
+{
+    if (!r.chamber.converged)
+        return;
+    ExpectElementsConserved(s, r.chamber.composition, "chamber");
+    ExpectPotentialsBalanced(s, r.chamber.composition, "chamber");
+}
+
+TEST_P(ColdStarts, LinearStartReachesTheEqualStartsRocket)
+{
+    const TraceCase& c = GetParam();
+    const TestPropellant p = MakeTestPropellant(c.ingredients, c.masses, c.ions);
+    RocketInput input = InputOf(c);
+    const RocketResult linear = ComputeRocket(p.system, p.propellant.enthalpy, input);
+    ASSERT_TRUE(linear.ok) << linear.message;
+    input.options = EqualStart();
+    ExpectSameRocket(p.system, linear, ComputeRocket(p.system, p.propellant.enthalpy, input));
+}
+
+const std::vector<TraceCase> kColdStartCases = [] {
+    std::vector<TraceCase> cases = kCases;
+    cases.push_back({"mg_kclo4_sulfur", {2, 19, 10}, {40, 50, 10}, 2000, 14.696});
+    cases.push_back({"boron_ap_htpb", {3, 41, 42}, {10, 70, 20}, 1000, 14.696});
+    cases.push_back({"nc_ng_with_ions", {48, 50}, {55, 45}, 500, 14.696, true});
+    cases.push_back({"an_htpb_at_one_atmosphere", {18, 42}, {80, 20}, 14.696, 1.0});
+    return cases;
+}();
+
+INSTANTIATE_TEST_SUITE_P(Propellants, ColdStarts, testing::ValuesIn(kColdStartCases), RowName);
+
+// The same over propellants drawn from the whole database: two to four
+// ingredients of any weights at any chamber pressure, the same draws on
+// every run.  Refusals (no gas) and failures must be the same too.
+TEST(ColdStartsDrawn, LinearStartReachesTheEqualStartsRocket)
+{
+    const std::size_t ingredients = ShippedIngredients().size();
+    std::uint64_t state = 12345;
+    const auto next = [&state](std::uint64_t range) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % range;
+    };
+    int solved = 0, solvedEqual = 0;
+    for (int draw = 0; draw < kColdStartDraws; ++draw) {
+        TraceCase c{"drawn", {}, {}, 0.0, 14.696};
+        const std::size_t count = 2 + next(3);
+        while (c.ingredients.size() < count) {
+            const int number = static_cast<int>(1 + next(ingredients));
+            if (std::find(c.ingredients.begin(), c.ingredients.end(), number) == c.ingredients.end()) {
+                c.ingredients.push_back(number);
+                c.masses.push_back(static_cast<double>(1 + next(99)));
+            }
+        }
+        c.chamberPsia = static_cast<double>(100 + next(2900));
+        SCOPED_TRACE("draw " + std::to_string(draw) + ": ingredients " + testing::PrintToString(c.ingredients) +
+                     ", masses " + testing::PrintToString(c.masses) + ", " + std::to_string(c.chamberPsia) + " psia");
+        const TestPropellant p = MakeTestPropellant(c.ingredients, c.masses);
+        RocketInput input = InputOf(c);
+        const RocketResult linear = ComputeRocket(p.system, p.propellant.enthalpy, input);
+        input.options = EqualStart();
+        const RocketResult equal = ComputeRocket(p.system, p.propellant.enthalpy, input);
+        ExpectSameRocket(p.system, linear, equal);
+        if (!equal.ok)
+            ExpectEquilibriumChamber(p.system, linear);
+        solved += linear.ok ? 1 : 0;
+        solvedEqual += equal.ok ? 1 : 0;
+    }
+    // Most draws burn to a rocket; the linear start solves no fewer.
+    EXPECT_GT(solved, kColdStartDraws / 2);
+    EXPECT_GE(solved, solvedEqual);
+}
