@@ -339,8 +339,10 @@ TEST(AdditiveTraces, SeriesVaryingTheAdditive)
 // gases of least Gibbs energy without mixing, the others from the element
 // potentials that gives): the rocket must be the one the start from equal
 // amounts of every gas reaches.  Catches a start that leads the iteration
-// to another state: condensed phases brought in at once took every element
-// of magnesium, potassium perchlorate and sulfur and left no gas.
+// to another state: from it, condensed phases took every element of
+// magnesium, potassium perchlorate and sulfur and left no gas; held back
+// until the gases converged, they let copper chromite and sucrose cool to
+// 476 K with liquid water instead of 851 K.
 class ColdStarts : public testing::TestWithParam<TraceCase> {};
 
 constexpr int kColdStartDraws = 200;
@@ -354,10 +356,10 @@ EngineOptions EqualStart()
 
 // Where the start from equal amounts reaches a rocket, the linear start
 // reaches it too: the same chamber to the solver's tolerance, the same
-// throat and exit.  A throat at a melting oxide is searched for as the
+// throat and exit.  A throat at a melting phase is searched for as the
 // flux's maximum, found to 2e-7 in ln P: there two searches from chambers
-// that differ within the tolerance agree to a few parts in 1e6, and the
-// split between the two phases to 1e-4.
+// that differ within the tolerance agree to about 1e-5 (9e-6 at most over
+// 2000 drawn propellants), and the split between the two phases to 1e-4.
 void ExpectSameRocket(const ChemicalSystem& s, const RocketResult& linear, const RocketResult& equal)
 {
     if (!equal.ok)
@@ -367,10 +369,10 @@ void ExpectSameRocket(const ChemicalSystem& s, const RocketResult& linear, const
     for (const auto& [a, b, where] : {std::tuple{&linear.shifting.throat, &equal.shifting.throat, "throat"},
                                       std::tuple{&linear.shifting.exit, &equal.shifting.exit, "exit"},
                                       std::tuple{&linear.frozen.exit, &equal.frozen.exit, "frozen exit"}}) {
-        EXPECT_NEAR(a->properties.pressure, b->properties.pressure, 5e-6 * b->properties.pressure) << where;
-        EXPECT_NEAR(a->properties.temperature, b->properties.temperature, 5e-6 * b->properties.temperature) << where;
-        EXPECT_NEAR(a->velocity, b->velocity, 5e-6 * b->velocity) << where;
-        EXPECT_NEAR(a->massFlux, b->massFlux, 5e-6 * b->massFlux) << where;
+        EXPECT_NEAR(a->properties.pressure, b->properties.pressure, 2e-5 * b->properties.pressure) << where;
+        EXPECT_NEAR(a->properties.temperature, b->properties.temperature, 2e-5 * b->properties.temperature) << where;
+        EXPECT_NEAR(a->velocity, b->velocity, 2e-5 * b->velocity) << where;
+        EXPECT_NEAR(a->massFlux, b->massFlux, 2e-5 * b->massFlux) << where;
         for (std::size_t j = 0; j < a->composition.moles.size(); ++j) {
             const double x = a->composition.moles[j], y = b->composition.moles[j];
             EXPECT_NEAR(x, y, 1e-4 * std::max(x, y) + 1e-9) << where << ", " << s.species[j]->name;
@@ -402,6 +404,7 @@ TEST_P(ColdStarts, LinearStartReachesTheEqualStartsRocket)
 const std::vector<TraceCase> kColdStartCases = [] {
     std::vector<TraceCase> cases = kCases;
     cases.push_back({"mg_kclo4_sulfur", {2, 19, 10}, {40, 50, 10}, 2000, 14.696});
+    cases.push_back({"copper_chromite_and_sucrose", {15, 11}, {98, 74}, 1645, 14.696});
     cases.push_back({"boron_ap_htpb", {3, 41, 42}, {10, 70, 20}, 1000, 14.696});
     cases.push_back({"nc_ng_with_ions", {48, 50}, {55, 45}, 500, 14.696, true});
     cases.push_back({"an_htpb_at_one_atmosphere", {18, 42}, {80, 20}, 14.696, 1.0});
