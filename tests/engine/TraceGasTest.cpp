@@ -413,9 +413,14 @@ const std::vector<TraceCase> kColdStartCases = [] {
 
 INSTANTIATE_TEST_SUITE_P(Propellants, ColdStarts, testing::ValuesIn(kColdStartCases), RowName);
 
-// The same over propellants drawn from the whole database: two to four
+// The same over 200 propellants drawn from the whole database (two to four
 // ingredients of any weights at any chamber pressure, the same draws on
-// every run.  Refusals (no gas) and failures must be the same too.
+// every run): where the equal start reaches a rocket the linear start
+// reaches the same one, and a chamber only the linear start reaches is an
+// equilibrium.  A propellant of several condensed phases can settle in a
+// local state from either start: over 7500 draws of other seeds the two
+// reached different states on 0.1 % of them, either start the better in
+// turn; these draws hold none.
 TEST(ColdStartsDrawn, LinearStartReachesTheEqualStartsRocket)
 {
     const std::size_t ingredients = ShippedIngredients().size();
