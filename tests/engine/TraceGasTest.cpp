@@ -333,16 +333,6 @@ TEST(AdditiveTraces, SeriesVaryingTheAdditive)
     }
 }
 
-}  // namespace
-
-// From cold, the chamber starts from a linear programme's estimate (the
-// gases of least Gibbs energy without mixing, the others from the element
-// potentials that gives): the rocket must be the one the start from equal
-// amounts of every gas reaches.  Catches a start that leads the iteration
-// to another state: from it, condensed phases took every element of
-// magnesium, potassium perchlorate and sulfur and left no gas; held back
-// until the gases converged, they let copper chromite and sucrose cool to
-// 476 K with liquid water instead of 851 K.
 class ColdStarts : public testing::TestWithParam<TraceCase> {};
 
 constexpr int kColdStartDraws = 200;
@@ -390,6 +380,14 @@ void ExpectEquilibriumChamber(const ChemicalSystem& s, const RocketResult& r)
     ExpectPotentialsBalanced(s, r.chamber.composition, "chamber");
 }
 
+// From cold, the chamber starts from a linear programme's estimate (the
+// gases of least Gibbs energy without mixing, the others from the element
+// potentials that gives): the rocket must be the one the start from equal
+// amounts of every gas reaches.  Catches a start that leads the iteration
+// to another state: from it, condensed phases took every element of
+// magnesium, potassium perchlorate and sulfur and left no gas; held back
+// until the gases converged, they let copper chromite and sucrose cool to
+// 476 K with liquid water instead of 851 K.
 TEST_P(ColdStarts, LinearStartReachesTheEqualStartsRocket)
 {
     const TraceCase& c = GetParam();
@@ -458,3 +456,5 @@ TEST(ColdStartsDrawn, LinearStartReachesTheEqualStartsRocket)
     EXPECT_GT(solved, kColdStartDraws / 2);
     EXPECT_GE(solved, solvedEqual);
 }
+
+}  // namespace
