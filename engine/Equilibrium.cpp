@@ -270,7 +270,7 @@ public:
             m_x.temperature = conditions.temperature > 0.0 ? conditions.temperature : options.startTemperature;
             m_x.moles.assign(count, 0.0);
             m_x.active.assign(count, 0);
-            if (!options.linearStart || getenv("NOLP") || !StartFromLinearProgramme()) {
+            if (!options.linearStart || !StartFromLinearProgramme()) {
                 m_x.gasMoles = 0.1;
                 for (std::size_t j = 0; j < system.gasCount; ++j)
                     m_x.moles[j] = 0.1 / static_cast<double>(system.gasCount);
@@ -868,7 +868,7 @@ private:
         std::vector<double> x, dlnN;
         LinearSystem ls(0);
         for (int iteration = 0; iteration < m_o.maxIterations; ++iteration) {
-            ++m_iterations; if (getenv("EQDBG")) fprintf(stderr, "it %zu\n", m_gases.size());
+            ++m_iterations;
             Evaluate(e);
             const std::size_t nc = e.cond.size();
             ls.Reset(m + nc + 1 + (withT ? 1 : 0));
