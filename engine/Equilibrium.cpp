@@ -264,6 +264,14 @@ public:
         const std::size_t count = system.SpeciesCount();
         m_excluded.assign(count, 0);
         m_removals.assign(count, 0);
+        // Charge is balanced by traces alone: ions and the electron stay in.
+        m_kept.assign(system.gasCount, 0);
+        const auto charge = std::find(system.elements.begin(), system.elements.end(), "E");
+        if (charge != system.elements.end()) {
+            m_charge = static_cast<std::size_t>(charge - system.elements.begin());
+            for (std::size_t j = 0; j < system.gasCount; ++j)
+                m_kept[j] = system.Atoms(j, m_charge) != 0.0 ? 1 : 0;
+        }
         if (start != nullptr && start->moles.size() == count) {
             m_x = *start;
         } else {
@@ -289,14 +297,6 @@ public:
             for (std::size_t j = 0; j < system.gasCount; ++j)
                 m_lnN[j] = m_x.moles[j] > 0.0 ? std::log(m_x.moles[j]) : m_lnn + kFloorLog;
         }
-        // Charge is balanced by traces alone: ions and the electron stay in.
-        m_kept.assign(system.gasCount, 0);
-        const auto charge = std::find(system.elements.begin(), system.elements.end(), "E");
-        if (charge != system.elements.end()) {
-            m_charge = static_cast<std::size_t>(charge - system.elements.begin());
-            for (std::size_t j = 0; j < system.gasCount; ++j)
-                m_kept[j] = system.Atoms(j, m_charge) != 0.0 ? 1 : 0;
-        }
         m_gases.reserve(system.gasCount);
         m_leastCarrierLog = LeastCarrierLog();
         m_holdOut = options.traceGasFraction > 0.0;
@@ -321,11 +321,9 @@ public:
     bool StartFromLinearProgramme()
     {
         const std::size_t elements = m_s.ElementCount(), gases = m_s.gasCount;
-        const auto charge = std::find(m_s.elements.begin(), m_s.elements.end(), "E");
-        const std::size_t chargeRow = static_cast<std::size_t>(charge - m_s.elements.begin());
         std::vector<std::size_t> rows, columns;
         for (std::size_t i = 0; i < elements; ++i) {
-            if (i != chargeRow)
+            if (i != m_charge)
                 rows.push_back(i);
         }
         const TemperatureTerms t(m_x.temperature);
@@ -334,7 +332,7 @@ public:
         for (std::size_t j = 0; j < gases; ++j) {
             const SpeciesProperties p = PropertiesAt(*m_s.species[j], t);
             g[j] = p.h - p.s + lnP;
-            if (chargeRow == elements || m_s.Atoms(j, chargeRow) == 0.0)
+            if (m_charge == kNone || m_s.Atoms(j, m_charge) == 0.0)
                 columns.push_back(j);
         }
         std::vector<double> a(rows.size() * columns.size()), b(rows.size()), c(columns.size());
