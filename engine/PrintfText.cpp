@@ -66,15 +66,32 @@ bool ReadDirective(const char*& p, Directive& directive)
     }
 }
 
+// The field made whole first and appended once: each append to a string
+// costs about as much as making a number's figures.
 void Pad(std::string& out, const char* text, std::size_t length, const Directive& directive)
 {
     const std::size_t width = directive.width > 0 ? static_cast<std::size_t>(directive.width) : 0;
     const std::size_t fill = width > length ? width - length : 0;
+    if (fill == 0) {
+        out.append(text, length);
+        return;
+    }
+    char field[kLongest + 1];
+    if (width > kLongest) {
+        if (!directive.left)
+            out.append(fill, ' ');
+        out.append(text, length);
+        if (directive.left)
+            out.append(fill, ' ');
+        return;
+    }
+    char* end = field;
     if (!directive.left)
-        out.append(fill, ' ');
-    out.append(text, length);
+        end = std::fill_n(end, fill, ' ');
+    end = std::copy_n(text, length, end);
     if (directive.left)
-        out.append(fill, ' ');
+        end = std::fill_n(end, fill, ' ');
+    out.append(field, static_cast<std::size_t>(end - field));
 }
 
 // Powers of ten a double holds exactly.
@@ -105,18 +122,33 @@ bool RoundScaled(double scaled, std::uint64_t& whole)
 // there are no decimals).
 char* PutDecimal(char* out, std::uint64_t digits, int decimals)
 {
-    char reversed[24];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    } while (digits != 0 || count <= decimals);
-    while (count > decimals)
-        *out++ = reversed[--count];
-    if (decimals > 0)
+    // The figures from the last, two at a time, then zeros up to one
+    // before the point.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char figures[24];
+    char* const end = figures + sizeof figures;
+    char* first = end;
+    for (; digits >= 100; digits /= 100) {
+        first -= 2;
+        std::memcpy(first, kPairs + 2 * (digits % 100), 2);
+    }
+    if (digits >= 10) {
+        first -= 2;
+        std::memcpy(first, kPairs + 2 * digits, 2);
+    } else {
+        *--first = static_cast<char>('0' + digits);
+    }
+    while (end - first <= decimals)
+        *--first = '0';
+    char* const point = end - decimals;
+    out = std::copy(first, point, out);
+    if (decimals > 0) {
         *out++ = '.';
-    while (count > 0)
-        *out++ = reversed[--count];
+        out = std::copy(point, end, out);
+    }
     return out;
 }
 

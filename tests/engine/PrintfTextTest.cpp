@@ -111,7 +111,7 @@ TEST(PrintfText, RealsOfEverySizeAsPrintf)
     int differing = 0;
     for (std::size_t k = 0; k < values.size(); ++k) {
         for (const char* format : {"%.0f", "%.1f", "%.3f", "%.4f", "%.6f", "%.9f", "%.10f", "%.0e", "%.3e",
-                                   "%.5e", "%.9e", "%.10e", "%12.5e", "%10.1f"}) {
+                                   "%.5e", "%.9e", "%.10e", "%12.5e", "%10.1f", "%-12.3f", "%-14.2e"}) {
             const std::string ours = PrintfText(format, values[k]);
             const std::string theirs = Printf(format, values[k]);
             if (ours != theirs && ++differing <= 10)
