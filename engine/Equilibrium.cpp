@@ -419,29 +419,30 @@ public:
                 result.failure = step == Step::Singular
                                      ? "the equilibrium equations became singular"
                                      : "the equilibrium did not converge";
-                return Finish(result);
+                return Finish(std::move(result));
             }
             m_lastInserted = kNone;
             if (FixPhaseRanges() || InsertCondensed())
                 continue;
             result.converged = true;
-            return Finish(result);
+            return Finish(std::move(result));
         }
         result.failure = "the set of condensed species did not settle";
-        return Finish(result);
+        return Finish(std::move(result));
     }
 
 private:
     enum class Step { Converged, Removed, Singular, Stuck, Diverged };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    EquilibriumResult& Finish(EquilibriumResult& result)
+    // The solver's last act: its state goes into the result.
+    EquilibriumResult Finish(EquilibriumResult&& result)
     {
         SyncMoles();
-        result.composition = m_x;
         result.iterations = m_iterations;
         result.properties = PropertiesOf(m_s, m_x, result.converged);
-        return result;
+        result.composition = std::move(m_x);
+        return std::move(result);
     }
 
     void SyncMoles()

@@ -259,9 +259,9 @@ private:
         return false;
     }
 
-    bool Finish(const Composition& composition, const MixtureProperties& properties, FlowPoint& point)
+    bool Finish(Composition&& composition, const MixtureProperties& properties, FlowPoint& point)
     {
-        point.composition = composition;
+        point.composition = std::move(composition);
         point.properties = properties;
         point.velocity = Velocity(m_chamber.properties.enthalpy, properties.enthalpy);
         point.mach = point.velocity / Sound(point);
@@ -290,7 +290,7 @@ private:
                            ", the lowest the data hold)";
             return false;
         }
-        return Finish(result.composition, result.properties, point);
+        return Finish(std::move(result.composition), result.properties, point);
     }
 
     // A far colder state (ice and graphite at a cold exit) can lie beyond the
@@ -335,7 +335,7 @@ private:
                 x.temperature = t;
                 m_frozenStart = t;
                 NoteRange(x);
-                return Finish(x, m_fixed->State(t, pressure), point);
+                return Finish(std::move(x), m_fixed->State(t, pressure), point);
             }
         }
         failure = "the frozen expansion did not converge";
