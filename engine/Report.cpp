@@ -83,8 +83,9 @@ std::string FormulaText(const Formula& formula)
     std::string text;
     for (const FormulaTerm& term : formula) {
         if (!text.empty())
-            text += " ";
-        text += term.element + " " + PrintfText("%g", term.count);
+            text += ' ';
+        text += term.element;
+        PrintfAppend(text, " %g", term.count);
     }
     return text;
 }
