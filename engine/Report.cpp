@@ -54,8 +54,10 @@ public:
         do {
             Heading();
             const std::size_t first = at;
-            for (std::size_t k = 0; k < body && at < text.size(); ++k)
-                at = text.find('\n', at) + 1;
+            for (std::size_t k = 0; k < body && at < text.size(); ++k) {
+                const std::size_t end = text.find('\n', at);
+                at = end == std::string::npos ? text.size() : end + 1;
+            }
             m_text.append(text, first, at - first);
         } while (at < text.size());
     }
@@ -103,15 +105,15 @@ Lines CaseLines(const CaseOutcome& outcome)
     const CaseOptions& o = outcome.options;
     lines.Printf("Case %-8s  %s", outcome.caseName.c_str(), outcome.title.c_str());
     lines.Printf("Components %d, runs %d, initial temperature %.2f K, density exponent %.4f",
-                           outcome.deck.componentCount, outcome.deck.runs.runCount,
-                           outcome.deck.initialTemperature, outcome.deck.densityExponent);
+                 outcome.deck.componentCount, outcome.deck.runs.runCount,
+                 outcome.deck.initialTemperature, outcome.deck.densityExponent);
     lines.Printf("Solid specific heat Cp = %g + %g T + %g T^2 cal/(g K)", outcome.deck.cp[0],
-                           outcome.deck.cp[1], outcome.deck.cp[2]);
+                 outcome.deck.cp[1], outcome.deck.cp[2]);
     lines.Printf("Options: exit calculations %s; ions %s; nozzle design data %s;",
-                           o.deleteExitCalculations ? "off" : "on", o.ions ? "on" : "off",
-                           o.boostAndNozzle ? "on" : "off");
+                 o.deleteExitCalculations ? "off" : "on", o.ions ? "on" : "off",
+                 o.boostAndNozzle ? "on" : "off");
     lines.Printf("         deck pressures in %s; species listed: %s",
-                           o.pressureInAtm ? "atm" : "psia", o.listAllSpecies ? "all considered" : "above 5e-6");
+                 o.pressureInAtm ? "atm" : "psia", o.listAllSpecies ? "all considered" : "above 5e-6");
     lines.Add("");
     if (!outcome.runs.empty() && outcome.runs[0].propellant)
         IngredientLines(outcome.runs[0], lines);
@@ -126,8 +128,8 @@ void IngredientLines(const RunOutcome& run, Lines& lines)
     for (std::size_t k = 0; k < p.components.size(); ++k) {
         const PropellantComponent& c = p.components[k];
         lines.Printf(" %4zu %5d  %-36.36s %9.4f %10.6f %11.3f %6.3f%s", k + 1, c.number,
-                               c.ingredient->name.c_str(), c.mass, c.fraction, c.ingredient->heatOfFormation,
-                               c.ingredient->density, c.ingredient->estimate ? " (estimate)" : "");
+                     c.ingredient->name.c_str(), c.mass, c.fraction, c.ingredient->heatOfFormation,
+                     c.ingredient->density, c.ingredient->estimate ? " (estimate)" : "");
         lines.Printf("             %-.64s", FormulaText(c.ingredient->formula).c_str());
     }
     lines.Printf(" Total weight %.4f", p.totalMass);
@@ -220,10 +222,10 @@ void PerformanceLines(const char* heading, const Performance& p, double densityF
     lines.Printf("  Area ratio Ae/At              %10.4f", p.exit.areaRatio);
     lines.Printf("  Specific impulse              %10.1f N s/kg %10.2f lbf s/lbm", p.isp, Lbf(p.isp));
     lines.Printf("  Vacuum specific impulse       %10.1f N s/kg %10.2f lbf s/lbm", p.ispVacuum,
-                           Lbf(p.ispVacuum));
+                 Lbf(p.ispVacuum));
     lines.Printf("  Density specific impulse      %10.2f lbf s/lbm (g/cm3)^n", Lbf(p.isp) * densityFactor);
     lines.Printf("  Exit velocity                 %10.1f m/s   %10.1f ft/s", p.exit.velocity,
-                           Feet(p.exit.velocity));
+                 Feet(p.exit.velocity));
     if (!p.note.empty())
         lines.Add("  Note: " + p.note);
 }
@@ -237,22 +239,22 @@ void DesignLines(const RunOutcome& run, Lines& lines)
     for (const NozzleRow& row : r.table) {
         const MixtureProperties& p = row.point.properties;
         lines.Printf(" %8.3f %9.3f %9.3f %9.4f %8.2f %6.3f %7.1f %8.2f %7.1f %9.2f %7.4f",
-                               row.point.areaRatio, pc / p.pressure, Psia(p.pressure), Atm(p.pressure),
-                               p.temperature, row.point.mach, row.isp, Lbf(row.isp), row.ispVacuum,
-                               Lbf(row.ispVacuum), row.cf);
+                     row.point.areaRatio, pc / p.pressure, Psia(p.pressure), Atm(p.pressure),
+                     p.temperature, row.point.mach, row.isp, Lbf(row.isp), row.ispVacuum,
+                     Lbf(row.ispVacuum), row.cf);
     }
     lines.Add("");
     const Performance& s = r.shifting;
     const double seaLevel = s.ispVacuum - kBarPerAtm * 1e5 / s.exit.massFlux;
     lines.Printf("IDEAL BOOST VELOCITIES (vacuum Isp %.1f, sea-level Isp %.1f N s/kg at Ae/At %.3f)",
-                           s.ispVacuum, seaLevel, s.exit.areaRatio);
+                 s.ispVacuum, seaLevel, s.exit.areaRatio);
     lines.Add("  Propellant mass   Vacuum       Vacuum       Sea level    Sea level");
     lines.Add("  fraction          m/s          ft/s         m/s          ft/s");
     for (int k = 1; k <= 9; ++k) {
         const double zeta = k / 10.0;
         const double factor = std::log(1.0 / (1.0 - zeta));
         lines.Printf("  %8.1f %14.1f %12.1f %12.1f %12.1f", zeta, s.ispVacuum * factor,
-                               Feet(s.ispVacuum * factor), seaLevel * factor, Feet(seaLevel * factor));
+                     Feet(s.ispVacuum * factor), seaLevel * factor, Feet(seaLevel * factor));
     }
 }
 
@@ -260,8 +262,8 @@ Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
 {
     Lines lines;
     lines.Printf("RUN %d   chamber pressure %.3f psia (%.4f atm), exhaust pressure %.3f psia (%.4f atm)",
-                           run.run, run.chamberPsia, run.chamberPsia / kPsiPerAtm, run.exitPsia,
-                           run.exitPsia / kPsiPerAtm);
+                 run.run, run.chamberPsia, run.chamberPsia / kPsiPerAtm, run.exitPsia,
+                 run.exitPsia / kPsiPerAtm);
     lines.Add("");
     if (run.propellant && outcome.runs.size() > 1)
         IngredientLines(run, lines);
