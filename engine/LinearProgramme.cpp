@@ -107,7 +107,6 @@ public:
 
     double Value(std::size_t row) const { return m_t[row * m_width + m_width - 1]; }
     const std::vector<std::size_t>& Basis() const { return m_basis; }
-    double Tolerance() const { return m_tolerance; }
 
 private:
     double& At(std::size_t i, std::size_t j) { return m_t[i * m_width + j]; }
