@@ -3,7 +3,8 @@
 #     it (none upwards, none sideways), and of the lower layers of the tree
 #     (text/, deck/);
 #   - the public headers (include/tharsel/) include only each other and the
-#     standard library, and the program (cli/) only the public headers;
+#     standard library, and the program (cli/) and the Python module
+#     (python/) only the public headers (and pybind11);
 #   - no header includes itself through others (no circle).
 # Fails, naming each offending line, otherwise.
 #   cmake -DENGINE=<engine folder> -DLOWER="<folder>;<folder>" -P CheckEngineIncludes.cmake
@@ -23,10 +24,11 @@ set(below_optimise decks output rocket equilibrium chemistry data ${lowest})
 set(below_api optimise decks output rocket equilibrium chemistry data ${lowest})
 set(below_fuzz optimise decks output rocket equilibrium chemistry data ${lowest})
 set(below_cli "")
-set(rooms transport motor data chemistry equilibrium rocket output decks optimise api fuzz cli)
+set(below_python "")
+set(rooms transport motor data chemistry equilibrium rocket output decks optimise api fuzz cli python)
 # Rooms that may include the public headers, and rooms that may include the
 # lower layers of the tree.
-set(public_users api cli)
+set(public_users api cli python)
 set(lower_users transport motor data chemistry equilibrium rocket output decks optimise api fuzz)
 
 set(problems "")
@@ -114,6 +116,8 @@ foreach(room IN LISTS rooms)
         else()
           list(APPEND edges include/${name})
         endif()
+      elseif(room STREQUAL "python" AND name MATCHES "^pybind11/")
+        # the Python module's binding library
       elseif(NOT plain AND NOT name MATCHES "^gtest/")
         list(APPEND problems "${file} includes <${name}>")
       endif()
