@@ -49,7 +49,9 @@ Result<RocketResult> Rocket(const Data& data, const RocketCase& rocketCase)
     const TransportData* transport = rocketCase.options.transport ? engine.Transport() : nullptr;
     ComputeRunOf(run, *input, EngineBar(rocketCase.chamberPressure), EngineBar(rocketCase.exitPressure), options,
                  engine.Ingredients(), engine.AllSpecies(), nullptr, nullptr, transport);
-    if (!run.ok)
+    // A run whose frozen expansion failed keeps its chamber and its
+    // shifting expansion, as the deck run reports them.
+    if (!run.ok && !run.rocket.shifting.computed)
         return RunFailure(run.status, run.message);
     if (HasNozzle(nozzle) && run.rocket.shifting.computed && run.rocket.frozen.computed)
         run.delivered = EstimateDelivered(IdealFlowOf(run), NozzleDesignOf(nozzle));
@@ -59,7 +61,8 @@ Result<RocketResult> Rocket(const Data& data, const RocketCase& rocketCase)
     result.expanded = run.rocket.shifting.computed;
     if (result.expanded) {
         result.shifting = PerformanceOf(system, run.rocket.shifting);
-        result.frozen = PerformanceOf(system, run.rocket.frozen);
+        if (run.rocket.frozen.computed)
+            result.frozen = PerformanceOf(system, run.rocket.frozen);
     }
     if (run.transport) {
         result.chamber.transport = TransportFigures(run.transport->chamber);
@@ -74,6 +77,8 @@ Result<RocketResult> Rocket(const Data& data, const RocketCase& rocketCase)
         result.nozzleTable.push_back({FlowStateOf(system, row.point), row.isp, row.ispVacuum, row.cf});
     result.density = run.propellant->density * 1000.0;
     result.status = run.status;
+    if (!run.ok)
+        result.message = run.message;
     return result;
 }
 

@@ -82,11 +82,15 @@ std::vector<std::string> ProblemsOf(const CaseOutcome& outcome)
     if (outcome.transportFileFaulty)
         problems.push_back("transport properties not computed: " + outcome.transportUnavailable);
     for (const RunOutcome& run : outcome.runs) {
-        if (!run.ok)
-            problems.push_back("run " + std::to_string(run.run) + " failed: " + run.message);
-        for (const std::string& note : {run.rocket.shifting.note, run.rocket.frozen.note}) {
-            if (run.ok && !note.empty())
-                problems.push_back("run " + std::to_string(run.run) + ": " + note);
+        const Performance& shifting = run.rocket.shifting;
+        const Performance& frozen = run.rocket.frozen;
+        if (!run.ok) {
+            const std::string failed = shifting.computed ? " failed in part: " : " failed: ";
+            problems.push_back("run " + std::to_string(run.run) + failed + run.message);
+        }
+        for (const Performance* expansion : {&shifting, &frozen}) {
+            if (expansion->computed && !expansion->note.empty())
+                problems.push_back("run " + std::to_string(run.run) + ": " + expansion->note);
         }
     }
     return problems;

@@ -10,14 +10,24 @@ EquilibriumResult Solver::Run()
     EquilibriumResult result;
     for (int round = 0; round < m_o.maxRounds; ++round) {
         const Step step = Newton();
+        if ((step == Step::Removed && m_newcomerOut) || (step == Step::Singular && m_lastInserted != kNone)) {
+            if (ReplaceInstead())
+                continue;
+        }
+        if ((step == Step::Singular || step == Step::RunAway) && LeaveTransitionFor())
+            continue;
         if (step == Step::Removed)
             continue;
         if (step == Step::Stuck && InsertCondensed())
             continue;
+        if (step == Step::RunAway && RetrySparingTheNewcomer())
+            continue;
+        if (step == Step::RunAway && !ReplaceInstead())
+            DropNewcomer();
+        if (step == Step::RunAway)
+            continue;
         if (step == Step::Singular && m_lastInserted != kNone) {
-            Deactivate(m_lastInserted);
-            m_excluded[m_lastInserted] = 1;
-            m_lastInserted = kNone;
+            DropNewcomer();
             continue;
         }
         if (step != Step::Converged) {
@@ -27,8 +37,18 @@ EquilibriumResult Solver::Run()
             return Finish(std::move(result));
         }
         m_lastInserted = kNone;
-        if (FixPhaseRanges() || InsertCondensed())
+        // A set of phases met again means the insertions go round in a
+        // circle, a phase thrown out at the first steps after another
+        // came each time: the next insertion lets amounts go below zero
+        // until the iteration converges, as CEA does.
+        m_deferRemoval = !m_setsMet.insert(ActiveCondensed()).second;
+        m_spareNewcomer = false;
+        if (FixPhaseRanges() || InsertCondensed() || ReadmitExcluded() || Refine())
             continue;
+        if (const std::size_t wanted = StillWanted(); wanted != kNone) {
+            result.failure = "the state found wants " + m_s.species[wanted]->name + ", which could not be brought in";
+            return Finish(std::move(result));
+        }
         result.converged = true;
         return Finish(std::move(result));
     }
@@ -56,11 +76,24 @@ void Solver::SyncMoles()
 
 namespace {
 
+// A state of the nozzle with next to no gas (a metal-rich exit found at
+// 2700 K with every gas condensed, hotter than its chamber) is none: the
+// expansion holds the chamber's gas.  It is not taken; the other starts are
+// tried.
+bool Usable(EquilibriumResult& result, const Conditions& conditions, const EngineOptions& options)
+{
+    if (result.converged && conditions.held == Held::Entropy && !(result.properties.gasMoles >= options.leastGasMoles)) {
+        result.converged = false;
+        result.failure = "almost no gas remained in the state found";
+    }
+    return result.converged;
+}
+
 EquilibriumResult SolveFrom(const ChemicalSystem& system, const Conditions& conditions, const Composition* start,
                             const EngineOptions& options)
 {
     EquilibriumResult result = Solver(system, conditions, start, options).Run();
-    if (result.converged || conditions.held == Held::Temperature)
+    if (Usable(result, conditions, options) || conditions.held == Held::Temperature)
         return result;
     // Mostly condensed products can leave the gases alone without a state of
     // the held enthalpy or entropy, and the first estimate then leads nowhere.
@@ -78,7 +111,7 @@ EquilibriumResult SolveFrom(const ChemicalSystem& system, const Conditions& cond
             continue;
         EquilibriumResult again = Solver(system, conditions, &seed.composition, options).Run();
         again.iterations += result.iterations + seed.iterations;
-        if (again.converged)
+        if (Usable(again, conditions, options))
             return again;
     }
     return result;
@@ -86,10 +119,72 @@ EquilibriumResult SolveFrom(const ChemicalSystem& system, const Conditions& cond
 
 }  // namespace
 
+namespace {
+
+// The condensed species of a state taken outside its fitted range (see
+// Solver::TakenOn); none when every one lies within its range.
+std::size_t TakenOutside(const ChemicalSystem& s, const Composition& x, const EngineOptions& options)
+{
+    for (std::size_t j = s.gasCount; j < s.SpeciesCount(); ++j) {
+        const Species& species = *s.species[j];
+        if (x.moles[j] > 0.0 && species.HighestTemperature() < options.topOfData &&
+            (x.temperature > species.HighestTemperature() + options.rangeTolerance ||
+             x.temperature < species.LowestTemperature() - options.rangeTolerance))
+            return j;
+    }
+    return static_cast<std::size_t>(-1);
+}
+
+// Whether state a is the better equilibrium of the held property: the
+// larger entropy at the same enthalpy, the smaller enthalpy at the same
+// entropy, the smaller Gibbs energy at the same temperature.
+bool Better(const EquilibriumResult& a, const EquilibriumResult& b, Held held)
+{
+    const MixtureProperties& p = a.properties;
+    const MixtureProperties& q = b.properties;
+    switch (held) {
+    case Held::Enthalpy:
+        return p.entropy > q.entropy * (1.0 + 1e-9);
+    case Held::Entropy:
+        return p.enthalpy < q.enthalpy - 1e-9 * std::fabs(q.enthalpy);
+    case Held::Temperature:
+        break;
+    }
+    const double g = p.enthalpy - p.temperature * p.entropy, h = q.enthalpy - q.temperature * q.entropy;
+    return g < h - 1e-9 * std::fabs(h);
+}
+
+// A phase kept outside its range makes the state found depend on the way
+// there: where it was brought in below its top, it stays above; where the
+// temperature rose above the top first, it never came.  The state without
+// it is solved too, and the better equilibrium kept (aluminium and
+// graphite rather than the carbide 7 K above its range).
+EquilibriumResult WithoutTakenOutside(const ChemicalSystem& system, const Conditions& conditions,
+                                      EquilibriumResult&& result, const EngineOptions& options)
+{
+    if (!result.converged)
+        return std::move(result);
+    const std::size_t outside = TakenOutside(system, result.composition, options);
+    if (outside == static_cast<std::size_t>(-1))
+        return std::move(result);
+    Composition start = result.composition;
+    start.moles[outside] = 0.0;
+    start.active[outside] = 0;
+    EquilibriumResult other = Solver(system, conditions, &start, options, outside).Run();
+    other.iterations += result.iterations;
+    if (other.converged && (conditions.held != Held::Entropy || other.properties.gasMoles >= options.leastGasMoles) &&
+        Better(other, result, conditions.held))
+        return other;
+    return std::move(result);
+}
+
+}  // namespace
+
 EquilibriumResult SolveEquilibrium(const ChemicalSystem& system, const Conditions& conditions,
                                    const Composition* start, const EngineOptions& options)
 {
-    EquilibriumResult result = SolveFrom(system, conditions, start, options);
+    EquilibriumResult result =
+        WithoutTakenOutside(system, conditions, SolveFrom(system, conditions, start, options), options);
     if (start != nullptr || !options.linearStart ||
         (result.converged && result.properties.gasMoles >= options.leastGasMoles))
         return result;

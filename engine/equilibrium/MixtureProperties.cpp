@@ -8,6 +8,9 @@
 
 namespace {
 
+// n_c/n (of the gas moles) under which a condensed phase is left out of the
+// equilibrium derivatives.
+constexpr double kNegligibleCondensed = 1e-9;
 // n_j/n under which a gas is left out of the mixture's properties.
 constexpr double kNegligibleFraction = 1e-14;
 
@@ -16,7 +19,8 @@ constexpr double kNegligibleFraction = 1e-14;
 // matrix, which is assembled and reduced once for both right-hand sides.
 bool SolveDerivatives(const ChemicalSystem& s, const GasTerms& terms, const std::vector<std::size_t>& gases,
                       const Composition& x, const std::vector<std::size_t>& cond,
-                      const std::vector<SpeciesProperties>& p, std::vector<double>& dT, std::vector<double>& dP)
+                      const std::vector<SpeciesProperties>& p, std::vector<double>& dT, std::vector<double>& dP,
+                      bool regularise = false)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
     LinearSystem ls(m + nc + 1);
@@ -37,17 +41,41 @@ bool SolveDerivatives(const ChemicalSystem& s, const GasTerms& terms, const std:
         ls.B(m + q) = -p[cond[q]].h;
     ls.B(iN) = totalT;
     dP[iN] = totalP;
-    return ls.Solve(dT, dP);
+    // An element no species of the sums holds (the charge, when every ion
+    // is a trace below the sums' floor) has an empty row and column: its
+    // potential is held, rather than leaving the equations singular.
+    for (std::size_t i = 0; i < m; ++i) {
+        bool held = ls.A(i, i) != 0.0;
+        for (std::size_t q = 0; q < nc && !held; ++q)
+            held = ls.A(i, m + q) != 0.0;
+        if (!held)
+            ls.A(i, i) = 1.0;
+    }
+    if (regularise) {
+        // Rows alike too: the derivatives of their potentials' difference
+        // matter to the traces alone (see AlikeElements).
+        std::vector<std::size_t> noted(cond);
+        for (std::size_t j : gases) {
+            if (x.moles[j] > 1e-10 * x.gasMoles)
+                noted.push_back(j);
+        }
+        const std::vector<char> alike = AlikeElements(s, noted);
+        if (!RegulariseElements(ls, m, nullptr, &alike))
+            return false;
+    }
+    if (ls.Solve(dT, dP))
+        return true;
+    return !regularise && SolveDerivatives(s, terms, gases, x, cond, p, dT, dP, true);
 }
 
 // The condensed species of the derivatives: one phase of each substance, as
 // two phases at their transition make the equations singular.  Tells whether
 // two phases of one substance stand together.
-std::vector<std::size_t> OnePhaseEach(const ChemicalSystem& s, const Composition& x, bool& coexisting)
+std::vector<std::size_t> OnePhaseEach(const ChemicalSystem& s, const Composition& x, double least, bool& coexisting)
 {
     std::vector<std::size_t> cond;
     for (std::size_t j = s.gasCount; j < s.SpeciesCount(); ++j) {
-        if (!x.active[j] || x.moles[j] <= 0.0)
+        if (!x.active[j] || x.moles[j] <= least)
             continue;
         bool replaced = false;
         for (std::size_t& c : cond) {
@@ -140,12 +168,19 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
     if (!equilibrium)
         return r;
     bool coexisting = false;
-    const std::vector<std::size_t> cond = OnePhaseEach(s, x, coexisting);
+    // A phase of next to no amount stands at the border of its stability
+    // (K2CO3(L) at 3e-10 of the moles, brought in by ions of 1e-12): in the
+    // derivatives it would let itself grow or vanish with any change, and
+    // take Cp from 1.6 to 6 kJ/(kg K); it is left out of them, as the gases
+    // under the floor are.
+    const std::vector<std::size_t> cond = OnePhaseEach(s, x, kNegligibleCondensed * n, coexisting);
     std::vector<double> dT, dP;
     GasTerms own;
     const GasTerms& gasTerms = TermsOf(s, own);
-    if (!SolveDerivatives(s, gasTerms, gases, x, cond, p, dT, dP))
+    if (!SolveDerivatives(s, gasTerms, gases, x, cond, p, dT, dP)) {
+        r.derivatives = false;
         return r;
+    }
     if (coexisting)
         return AtCoexistence(r, n, dP[s.ElementCount() + cond.size()]);
     const std::size_t m = s.ElementCount(), iN = m + cond.size();

@@ -24,13 +24,15 @@
 // loads).  Calling one where its definition is not seen fails to compile.
 class Solver {
 public:
+    // `leftOut`: a condensed species left out from the start, as one thrown
+    // out for good is (see WithoutTakenOutside in Equilibrium.cpp).
     Solver(const ChemicalSystem& system, const Conditions& conditions, const Composition* start,
-           const EngineOptions& options);
+           const EngineOptions& options, std::size_t leftOut = kNone);
 
     EquilibriumResult Run();
 
 private:
-    enum class Step { Converged, Removed, Singular, Stuck, Diverged };
+    enum class Step { Converged, Removed, Singular, Stuck, Diverged, RunAway };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // ln(n_j/n) below which a gas counts as a trace: its step is limited so that
@@ -54,6 +56,21 @@ private:
     static constexpr double kElementShareReturn = 1e-5;
     // An element under this part of the largest is an additive's trace.
     static constexpr double kTraceElement = 1e-4;
+    // A condensed phase under this part of all moles makes a state converge
+    // once more, its tolerances times kRefinement, before it is taken.
+    static constexpr double kSlightCondensed = 1e-6;
+    static constexpr double kRefinement = 0.01;
+    // How much lower in mu/RT another phase of a substance must be for a swap to
+    // it within the tolerance of a transition (two phases standing together
+    // there are equal to the iteration's accuracy).
+    static constexpr double kPhaseMargin = 1e-7;
+    // How far above the top of its range a condensed phase is taken on, as a
+    // factor, where no phase of its substance covers the temperature (CEA's).
+    static constexpr double kBeyondTop = 1.2;
+    // How far (G/RT per mole) a condensed species left out may still lower a
+    // state about to be accepted: phases left out on the border of their
+    // stability lower it by far less.
+    static constexpr double kStillWanted = 1e-4;
     // The condensed species' convergence, as a part of the composition's, when
     // two phases of one substance stand together.
     static constexpr double kSplitConvergence = 1e-3;
@@ -94,9 +111,13 @@ private:
                                                  const std::vector<double>& dlnN, double dlnn, double dlnT) const;
     [[gnu::always_inline]] inline void BalanceCharge();
     [[gnu::always_inline]] inline double StepSize(const std::vector<double>& dlnN, double dlnn, double dlnT) const;
-    [[gnu::always_inline]] inline bool Apply(const Terms& e, const std::vector<double>& x,
+    [[gnu::always_inline]] inline void Apply(const Terms& e, const std::vector<double>& x,
                                              const std::vector<double>& dlnN, double dlnn, double dlnT,
                                              double lambda);
+    [[gnu::always_inline]] inline bool CondensedRunAway() const;
+    [[gnu::always_inline]] inline bool RemoveNegative(std::size_t spared = kNone);
+    bool SolveRegularised(const Terms& e, bool withT, LinearSystem& ls, std::vector<double>& x);
+    std::vector<char> AlikeElements(const Terms& e) const;
     Step Newton();
 
     // SolverTraces.h
@@ -112,11 +133,22 @@ private:
     std::vector<std::size_t> ActiveCondensed() const;
     bool TwoPhasesOfOne(const std::vector<std::size_t>& cond) const;
     bool FixPhaseRanges();
+    bool TakenOn(std::size_t j, double t) const;
     [[gnu::always_inline]] inline bool AboveTopPhase(std::size_t j, double t) const;
     bool HasInsertCandidate() const { return BestCandidate() != kNone; }
     bool StronglyWanted() const;
     bool InsertCondensed();
-    std::size_t BestCandidate(double* bestValueOut = nullptr) const;
+    void Insert(std::size_t j);
+    bool ReplaceInstead();
+    std::size_t StillWanted() const;
+    bool LeaveTransitionFor();
+    bool Refine();
+    bool ReadmitExcluded();
+    bool RetrySparingTheNewcomer();
+    void RestoreBeforeInsert();
+    void DropNewcomer();
+    bool MadeOf(std::size_t j, const std::vector<std::size_t>& set, std::vector<double>& made) const;
+    std::size_t BestCandidate(double* bestValueOut = nullptr, bool excludedToo = false) const;
 
     const ChemicalSystem& m_s;
     Conditions m_c;
@@ -128,6 +160,19 @@ private:
     std::vector<int> m_removals;
     std::set<std::pair<std::size_t, std::size_t>> m_swaps;
     std::size_t m_lastInserted = kNone;
+    int m_readmissions = 0;            // species left out for good and brought back
+    double m_tightening = 1.0;         // the convergence tolerances' factor (see Refine)
+    Composition m_beforeInsert;        // the state before the last insertion (gasMoles: ln n; lnMoles: ln n_j)
+    bool m_newcomerOut = false;        // the last species brought in was thrown out since
+    // The sets of condensed phases the iteration has converged with; and
+    // whether, one having come round again, amounts may go below zero until
+    // convergence after the next insertion (a phase thrown out at the first
+    // steps is often one the converged state holds: magnesia beside a
+    // spinel and sodium aluminate).
+    std::set<std::vector<std::size_t>> m_setsMet;
+    bool m_deferRemoval = false;
+    bool m_spareNewcomer = false;      // the newcomer may go below zero until convergence (see RetrySparingTheNewcomer)
+    std::set<std::size_t> m_leftTransitionFor;  // newcomers for which a transition was left (see LeaveTransitionFor)
     std::size_t m_charge = kNone;      // the element "E" where ions are included
     bool m_insertedEarly = false;
     int m_iterations = 0;

@@ -171,16 +171,17 @@ void Solver::GasSteps(const Terms& e, const std::vector<double>& x, double dlnn,
 bool Solver::Converged(const Terms& e, const std::vector<double>& x, const std::vector<double>& dlnN,
                        double dlnn, double dlnT) const
 {
-    if (e.n * std::fabs(dlnn) / e.total > m_o.convergence || std::fabs(dlnT) > m_o.temperatureConvergence)
+    const double tolerance = m_o.convergence * m_tightening;
+    if (e.n * std::fabs(dlnn) / e.total > tolerance || std::fabs(dlnT) > m_o.temperatureConvergence * m_tightening)
         return false;
     for (std::size_t j : m_gases) {
-        if (e.nj[j] * std::fabs(dlnN[j]) / e.total > m_o.convergence)
+        if (e.nj[j] * std::fabs(dlnN[j]) / e.total > tolerance)
             return false;
     }
     const std::size_t m = m_s.ElementCount();
     // Two phases of one substance standing together share it by the
     // held energy or entropy alone: their split is converged further.
-    const double condensed = TwoPhasesOfOne(e.cond) ? m_o.convergence * kSplitConvergence : m_o.convergence;
+    const double condensed = TwoPhasesOfOne(e.cond) ? tolerance * kSplitConvergence : tolerance;
     for (std::size_t q = 0; q < e.cond.size(); ++q) {
         if (std::fabs(x[m + q]) / e.total > condensed)
             return false;
@@ -249,8 +250,9 @@ double Solver::StepSize(const std::vector<double>& dlnN, double dlnn, double dln
     return std::min({1.0, largest > 2.0 ? 2.0 / largest : 1.0, trace});
 }
 
-// Applies a step; true when a condensed species ran out and left the set.
-bool Solver::Apply(const Terms& e, const std::vector<double>& x, const std::vector<double>& dlnN, double dlnn,
+// Applies a step.  A condensed amount may go below zero on the way
+// (see m_deferRemoval).
+void Solver::Apply(const Terms& e, const std::vector<double>& x, const std::vector<double>& dlnN, double dlnn,
                    double dlnT, double lambda)
 {
     m_lnn += lambda * dlnn;
@@ -260,21 +262,82 @@ bool Solver::Apply(const Terms& e, const std::vector<double>& x, const std::vect
         m_x.temperature = std::clamp(m_x.temperature * std::exp(lambda * dlnT), m_o.lowestTemperature,
                                      m_o.highestTemperature);
     }
-    bool removed = false;
     const std::size_t m = m_s.ElementCount();
-    for (std::size_t q = 0; q < e.cond.size(); ++q) {
-        const std::size_t c = e.cond[q];
-        m_x.moles[c] += lambda * x[m + q];
-        if (m_x.moles[c] > 0.0)
-            continue;
-        Deactivate(c);
-        // A phase that keeps being brought in and thrown out lies on the
-        // border of stability; it stays out.
-        if (++m_removals[c] >= m_o.mostRemovals)
-            m_excluded[c] = 1;
-        removed = true;
+    for (std::size_t q = 0; q < e.cond.size(); ++q)
+        m_x.moles[e.cond[q]] += lambda * x[m + q];
+}
+
+// Condensed amounts beyond all the propellant's atoms: the phase brought
+// in last made the equations near singular with those in the set.
+bool Solver::CondensedRunAway() const
+{
+    double atoms = 0.0;
+    for (double amount : m_s.elementMoles)
+        atoms += std::fabs(amount);
+    for (std::size_t c : ActiveCondensed()) {
+        if (std::fabs(m_x.moles[c]) > atoms)
+            return true;
     }
-    return removed;
+    return false;
+}
+
+// The phase of the most negative amount leaves the set, one at a time as
+// CEA removes them: at once, or at convergence where removals are
+// deferred; true when one did.
+bool Solver::RemoveNegative(std::size_t spared)
+{
+    std::size_t worst = kNone;
+    for (std::size_t c = m_s.gasCount; c < m_s.SpeciesCount(); ++c) {
+        if (c != spared && m_x.active[c] && m_x.moles[c] <= 0.0 &&
+            (worst == kNone || m_x.moles[c] < m_x.moles[worst]))
+            worst = c;
+    }
+    if (worst == kNone)
+        return false;
+    Deactivate(worst);
+    // A phase that keeps being brought in and thrown out lies on the
+    // border of stability; it stays out.
+    if (++m_removals[worst] >= m_o.mostRemovals)
+        m_excluded[worst] = 1;
+    m_newcomerOut = m_newcomerOut || worst == m_lastInserted;
+    return true;
+}
+
+// The step again where the equations are singular: with the rows of
+// elements that condensed phases alone carry regularised, and then the
+// rows of elements that always come together too, each term vanishing at
+// convergence.  Lithium and chlorine as LiCl, Li2Cl2 and liquid LiCl at
+// 900 K, their other gases all traces, leave two rows alike: the
+// difference of their potentials matters to the traces alone.
+bool Solver::SolveRegularised(const Terms& e, bool withT, LinearSystem& ls, std::vector<double>& x)
+{
+    const std::size_t m = m_s.ElementCount(), size = m + e.cond.size() + 1 + (withT ? 1 : 0);
+    ls.Reset(size);
+    Assemble(e, withT, ls);
+    if (RegulariseElements(ls, m, &m_x.lagrange) && ls.Solve(x))
+        return true;
+    // A newcomer that makes the equations singular is dealt with as such
+    // (see ReplaceInstead, DropNewcomer).
+    if (m_lastInserted != kNone)
+        return false;
+    const std::vector<char> alike = AlikeElements(e);
+    if (std::find(alike.begin(), alike.end(), 1) == alike.end())
+        return false;
+    ls.Reset(size);
+    Assemble(e, withT, ls);
+    return RegulariseElements(ls, m, &m_x.lagrange, &alike) && ls.Solve(x);
+}
+
+// AlikeElements over the gases over traceGasFraction of the gas and the
+// condensed phases of the set.
+std::vector<char> Solver::AlikeElements(const Terms& e) const
+{
+    std::vector<std::size_t> noted(e.cond);
+    for (std::size_t j : m_gases) {
+        if (e.nj[j] > m_o.traceGasFraction * e.n)
+            noted.push_back(j);
+    }
+    return ::AlikeElements(m_s, noted);
 }
 
 Solver::Step Solver::Newton()
@@ -290,18 +353,26 @@ Solver::Step Solver::Newton()
         const std::size_t nc = e.cond.size();
         ls.Reset(m + nc + 1 + (withT ? 1 : 0));
         Assemble(e, withT, ls);
-        if (!ls.Solve(x))
+        if (!ls.Solve(x) && !SolveRegularised(e, withT, ls, x))
             return Step::Singular;
         const double dlnn = x[m + nc];
         const double dlnT = withT ? x[m + nc + 1] : 0.0;
         GasSteps(e, x, dlnn, dlnT, dlnN);
-        const bool converged = Converged(e, x, dlnN, dlnn, dlnT);
+        // The first step after a phase came may barely move it, its amount
+        // set by traces held out of the step (BaCO3 beside BaCl2, the
+        // chlorine gases all traces): convergence is looked for from the
+        // second.
+        const bool converged = (iteration > 0 || m_lastInserted == kNone) && Converged(e, x, dlnN, dlnn, dlnT);
         std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(m), m_x.lagrange.begin());
-        const bool removed = Apply(e, x, dlnN, dlnn, dlnT, StepSize(dlnN, dlnn, dlnT));
+        Apply(e, x, dlnN, dlnn, dlnT, StepSize(dlnN, dlnn, dlnT));
         if (!std::isfinite(m_lnn) || !std::isfinite(m_x.temperature))
             return Step::Diverged;
-        if (removed)
+        const bool deferring = m_deferRemoval && m_lastInserted != kNone;
+        const bool sparing = m_spareNewcomer && m_lastInserted != kNone && !converged;
+        if ((converged || !deferring) && RemoveNegative(sparing ? m_lastInserted : kNone))
             return Step::Removed;
+        if ((deferring || sparing) && CondensedRunAway())
+            return Step::RunAway;
         if (converged && !ReturnTraces(x)) {
             BalanceCharge();
             return Step::Converged;

@@ -7,11 +7,13 @@
 #include "LinearProgramme.h"
 
 Solver::Solver(const ChemicalSystem& system, const Conditions& conditions, const Composition* start,
-               const EngineOptions& options)
+               const EngineOptions& options, std::size_t leftOut)
     : m_s(system), m_c(conditions), m_o(options), m_terms(TermsOf(system, m_ownTerms))
 {
     const std::size_t count = system.SpeciesCount();
     m_excluded.assign(count, 0);
+    if (leftOut != kNone)
+        m_excluded[leftOut] = 1;
     m_removals.assign(count, 0);
     // Charge is balanced by traces alone: ions and the electron stay in.
     m_kept.assign(system.gasCount, 0);

@@ -208,7 +208,8 @@ void ComputeRunOf(RunOutcome& outcome, const PropellantInput& input, double cham
     outcome.ok = outcome.rocket.ok;
     outcome.status = outcome.rocket.status;
     outcome.message = outcome.rocket.message;
-    if (transport != nullptr && outcome.ok)
+    // A run whose frozen expansion failed keeps its shifting stations.
+    if (transport != nullptr && (outcome.ok || outcome.rocket.shifting.computed))
         outcome.transport = TransportOfRun(*transport, outcome);
 }
 

@@ -69,11 +69,15 @@ struct RocketResult {
     State chamber;
     bool expanded = false;               // the expansions computed (exit calculations on)
     Performance shifting;
-    Performance frozen;
+    Performance frozen;                  // empty where the frozen expansion failed
     std::vector<NozzlePoint> nozzleTable;
     std::optional<DeliveredPerformance> delivered;  // with a nozzle, when the expansions were computed
     double density = 0.0;                // kg/m3 of the propellant
-    std::string status;                  // "ok", or "subsonic", as the results file
+    // "ok", or "subsonic", as the results file; "frozen-failed" where the
+    // frozen expansion failed and the shifting one stands (the run failed in
+    // part, as the program counts it), `message` saying why.
+    std::string status;
+    std::string message;
 };
 
 Result<RocketResult> Rocket(const Data& data, const RocketCase& rocketCase);

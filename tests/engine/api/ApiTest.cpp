@@ -401,6 +401,47 @@ TEST_P(RocketFailures, TypedWithTheReportsMessage)
 INSTANTIATE_TEST_SUITE_P(Cases, RocketFailures, testing::ValuesIn(kFailureRows),
                          [](const testing::TestParamInfo<FailureRow>& row) { return std::string(row.param.name); });
 
+// A frozen expansion with delta iron far below its range finds no state of
+// the chamber's entropy; the run has failed in part.  The case comes back
+// with its chamber and shifting expansion, as the deck run's table gives
+// them, the frozen expansion empty, the status and the reason the deck's.
+// Catches the shifting results lost with the frozen expansion.
+TEST(RocketFrozenFailure, KeepsTheShiftingResults)
+{
+    const std::vector<std::pair<int, double>> parts = {
+        {24, 5.29424}, {3, 30.8661}, {14, 12.862}, {59, 23.6927}, {44, 27.285}};
+    tharsel::RocketCase rocket;
+    rocket.propellant = PropellantOf(parts);
+    rocket.chamberPressure = tharsel::PascalFromPsia(2374.92);
+    rocket.exitPressure = tharsel::PascalFromPsia(0.961164);
+    rocket.nozzle.halfAngleDeg = 15.0;
+    rocket.nozzle.throatDiameterMm = 25.0;
+    const tharsel::Result<tharsel::RocketResult> result = tharsel::Rocket(Shipped(), rocket);
+    ASSERT_TRUE(result.ok()) << result.failure().message;
+    EXPECT_EQ(result->status, "frozen-failed");
+    ASSERT_TRUE(result->expanded);
+    EXPECT_EQ(result->frozen.isp, 0.0);
+    EXPECT_FALSE(result->delivered.has_value());
+
+    const tharsel::DeckOutputs deck =
+        tharsel::RunDeck(Shipped(), DeckOf(parts, 2374.92, 0.961164, false), "input.dat", rocket.nozzle);
+    EXPECT_EQ(deck.status, tharsel::RunStatus::SomeRunsFailed);
+    std::map<std::string, std::string> table = FirstRow(deck.caseTable);
+    EXPECT_EQ(table["status"], result->status);
+    EXPECT_DOUBLE_EQ(result->chamber.temperature, std::stod(table["chamber_temperature_K"]));
+    EXPECT_DOUBLE_EQ(result->shifting.exit.state.temperature, std::stod(table["shifting_exit_temperature_K"]));
+    EXPECT_DOUBLE_EQ(result->shifting.isp, std::stod(table["shifting_isp_N_s_kg"]));
+    EXPECT_EQ(table["frozen_isp_N_s_kg"], "");
+    ASSERT_TRUE(result->shifting.exit.state.transport.has_value());
+    EXPECT_DOUBLE_EQ(result->shifting.exit.state.transport->viscosity,
+                     std::stod(table["shifting_exit_viscosity_Pa_s"]));
+    const std::string prefix = "frozen expansion: ";
+    ASSERT_EQ(result->message.rfind(prefix, 0), 0u) << result->message;
+    EXPECT_NE(deck.report.find("FROZEN EXPANSION FAILED: " + result->message.substr(prefix.size())),
+              std::string::npos)
+        << deck.report;
+}
+
 // Data that cannot be had fail typed too: a file missing (as the program
 // says it), a malformed line (naming it), a deck that cannot be read (the
 // program's message and status 2).  Catches a failure swallowed or
