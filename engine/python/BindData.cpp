@@ -50,21 +50,23 @@ tharsel::Data InstalledData()
     return Take(tharsel::Data::LoadInstalled());
 }
 
-// A folder (its setup.kal, else its kalcoded.daf and jannaf.daf) or a setup
-// file (its paths, relative ones from its folder).
+// A setup file (its paths, relative ones from its folder) or a folder (its
+// setup.kal, else its kalcoded.daf and jannaf.daf).  A path that is neither
+// is taken as a folder, so that the engine's failure names the file it could
+// not read.
 tharsel::Data DataAt(const std::string& path)
 {
     std::error_code error;
     const fs::path place(path);
-    if (fs::is_directory(place, error)) {
-        if (fs::exists(place / "setup.kal", error))
-            return Take(tharsel::Data::LoadWorkingDirectory(path));
-        return Take(tharsel::Data::Load({(place / "kalcoded.daf").string(), (place / "jannaf.daf").string()}));
-    }
-    const std::string folder = place.has_parent_path() ? place.parent_path().string() : std::string(".");
-    if (place.filename() == "setup.kal")
+    if (place.filename() == "setup.kal") {
+        const std::string folder = place.has_parent_path() ? place.parent_path().string() : std::string(".");
         return Take(tharsel::Data::LoadWorkingDirectory(folder));
-    throw py::value_error("tharsel.Data: " + path + " is neither a folder of data files nor a setup.kal");
+    }
+    if (fs::is_regular_file(place, error))
+        throw py::value_error("tharsel.Data: " + path + " is a file; give a folder of data files or a setup.kal");
+    if (fs::exists(place / "setup.kal", error))
+        return Take(tharsel::Data::LoadWorkingDirectory(path));
+    return Take(tharsel::Data::Load({(place / "kalcoded.daf").string(), (place / "jannaf.daf").string()}));
 }
 
 tharsel::Data MakeData(const std::optional<std::string>& path, const std::optional<std::string>& ingredients,
@@ -78,6 +80,8 @@ tharsel::Data MakeData(const std::optional<std::string>& path, const std::option
     return path ? DataAt(*path) : InstalledData();
 }
 
+}  // namespace
+
 py::dict FormulaDict(const std::vector<tharsel::ElementCount>& formula)
 {
     py::dict counts;
@@ -85,8 +89,6 @@ py::dict FormulaDict(const std::vector<tharsel::ElementCount>& formula)
         counts[py::str(element.element)] = element.count;
     return counts;
 }
-
-}  // namespace
 
 int IngredientNumber(const tharsel::Data& data, const py::handle& key)
 {

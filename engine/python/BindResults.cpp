@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 
 #include "Bindings.h"
+#include "Sweep.h"
 
 namespace tharselpy {
 
@@ -55,6 +56,9 @@ void BindState(py::module_& module)
         .def_readonly("moles", &SpeciesAmount::moles, "mol per kg of propellant.")
         .def_readonly("mole_fraction", &SpeciesAmount::moleFraction,
                       "Of all moles, condensed ones included, as the report gives it.")
+        .def_property_readonly(
+            "formula", [](const SpeciesAmount& s) { return FormulaDict(s.formula); },
+            "Element symbols as the data write them (\"AL\", \"O\"; \"E\" for the electron) to their counts.")
         .def("__repr__", [](const SpeciesAmount& s) {
             return "<tharsel.SpeciesAmount " + s.name + Figures(" %.6g mol/kg, fraction %.6g>", s.moles, s.moleFraction);
         });
@@ -168,13 +172,17 @@ void BindRocketResult(py::module_& module)
             "frozen",
             [](const py::object& self) {
                 const RocketResult& r = self.cast<const RocketResult&>();
-                return Maybe(r.expanded, r.frozen, self);
+                return Maybe(FrozenComputed(r), r.frozen, self);
             },
-            "Performance with the chamber's composition frozen; None without the expansions.")
+            "Performance with the chamber's composition frozen; None without the expansions, or where the frozen "
+            "expansion failed (status \"frozen-failed\", message saying why).")
         .def_readonly("nozzle_table", &RocketResult::nozzleTable, "NozzlePoints, with nozzle_table=True.")
         .def_readonly("delivered", &RocketResult::delivered, "DeliveredPerformance with a nozzle, else None.")
         .def_readonly("density", &RocketResult::density, "kg/m3 of the propellant.")
-        .def_readonly("status", &RocketResult::status, "\"ok\", or \"subsonic\", as the results file.")
+        .def_readonly("status", &RocketResult::status,
+                      "\"ok\", or \"subsonic\", as the results file; \"frozen-failed\" where the frozen expansion "
+                      "failed and the shifting one stands (the run failed in part, as the program counts it).")
+        .def_readonly("message", &RocketResult::message, "Why the frozen expansion failed, as the report says; else \"\".")
         .def("__repr__", [](const RocketResult& r) {
             return Figures("<tharsel.RocketResult Tc %.2f K, Isp %.2f N s/kg>", r.chamber.temperature,
                            r.expanded ? r.shifting.isp : 0.0);

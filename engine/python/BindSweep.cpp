@@ -118,8 +118,10 @@ failed): )doc";
     for (const SweepFigure& figure : SweepFigures())
         doc += std::string(figure.name) + (*figure.unit ? std::string(" (") + figure.unit + ")" : "") + ", ";
     doc += R"doc(and "ok" (bool: computed), "status" and "message" (lists of str: "ok" or
-"subsonic", else the failure's status and message).  A bad argument raises
-ValueError or tharsel.Error before any case is computed.)doc";
+"subsonic"; "frozen-failed" where only the frozen figures are NaN; else the
+failure's status; the message where a case failed in whole or in part).  A
+bad argument raises ValueError or tharsel.Error before any case is
+computed.)doc";
     return doc;
 }
 

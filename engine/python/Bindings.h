@@ -6,6 +6,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 
@@ -40,6 +41,10 @@ HeatCapacity DefaultHeatCapacity();
 // fails as tharsel::PropellantNamed tells it.
 tharsel::Propellant PropellantOf(const tharsel::Data& data, const py::handle& parts, double initialTemperature,
                                  const HeatCapacity& heatCapacity);
+
+// A formula as Python gives it: element symbols as the data write them
+// ("CL", "AL") to their counts.
+py::dict FormulaDict(const std::vector<tharsel::ElementCount>& formula);
 
 // An ingredient's number from Python's key: a number, or an exact name.
 int IngredientNumber(const tharsel::Data& data, const py::handle& key);

@@ -44,6 +44,7 @@ void ComputeCase(const tharsel::Data& data, const SweepCases& cases, std::size_t
     for (std::size_t f = 0; f < figures.size(); ++f)
         result.columns[f][index] = figures[f].of(*rocket);
     result.status[index] = rocket->status;
+    result.message[index] = rocket->message;
     result.computed[index] = 1;
 }
 
@@ -53,7 +54,19 @@ double Expanded(const tharsel::RocketResult& result, double value)
     return result.expanded ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
+// Frozen figures are NaN, too, where the frozen expansion failed and the
+// shifting one stands.
+double Frozen(const tharsel::RocketResult& result, double value)
+{
+    return FrozenComputed(result) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
 }  // namespace
+
+bool FrozenComputed(const tharsel::RocketResult& result)
+{
+    return result.expanded && result.status != "frozen-failed";
+}
 
 const std::vector<SweepFigure>& SweepFigures()
 {
@@ -69,12 +82,12 @@ const std::vector<SweepFigure>& SweepFigures()
         {"isp_vacuum", "N s/kg", [](const R& r) { return Expanded(r, r.shifting.ispVacuum); }},
         {"area_ratio", "", [](const R& r) { return Expanded(r, r.shifting.areaRatio); }},
         {"exit_temperature", "K", [](const R& r) { return Expanded(r, r.shifting.exit.state.temperature); }},
-        {"frozen_cstar", "m/s", [](const R& r) { return Expanded(r, r.frozen.cstar); }},
-        {"frozen_cf", "", [](const R& r) { return Expanded(r, r.frozen.cf); }},
-        {"frozen_isp", "N s/kg", [](const R& r) { return Expanded(r, r.frozen.isp); }},
-        {"frozen_isp_vacuum", "N s/kg", [](const R& r) { return Expanded(r, r.frozen.ispVacuum); }},
-        {"frozen_area_ratio", "", [](const R& r) { return Expanded(r, r.frozen.areaRatio); }},
-        {"frozen_exit_temperature", "K", [](const R& r) { return Expanded(r, r.frozen.exit.state.temperature); }},
+        {"frozen_cstar", "m/s", [](const R& r) { return Frozen(r, r.frozen.cstar); }},
+        {"frozen_cf", "", [](const R& r) { return Frozen(r, r.frozen.cf); }},
+        {"frozen_isp", "N s/kg", [](const R& r) { return Frozen(r, r.frozen.isp); }},
+        {"frozen_isp_vacuum", "N s/kg", [](const R& r) { return Frozen(r, r.frozen.ispVacuum); }},
+        {"frozen_area_ratio", "", [](const R& r) { return Frozen(r, r.frozen.areaRatio); }},
+        {"frozen_exit_temperature", "K", [](const R& r) { return Frozen(r, r.frozen.exit.state.temperature); }},
     };
     return figures;
 }

@@ -25,6 +25,10 @@ struct SweepCases {
     tharsel::RocketCase shared;
 };
 
+// Whether the result holds a frozen expansion: computed, and not failed
+// while the shifting one stands.
+bool FrozenComputed(const tharsel::RocketResult& result);
+
 // One figure of a case, for a column of the sweep's result.
 struct SweepFigure {
     const char* name;  // the column's name: "isp", "chamber_temperature", ...
