@@ -96,3 +96,32 @@ def test_isp_peaks_within_the_aluminium_range(data):
     best = aluminium[np.argmax(isp)]
     assert 12.0 <= best <= 24.0
     assert isp[0] < isp.max() and isp[-1] < isp.max()
+
+
+def test_the_sweep_lets_other_python_threads_run(data):
+    # Catches the GIL held while the cases compute: the interpreter's other
+    # threads (a GUI's, a dask worker's heartbeat) would stand still for the
+    # whole sweep.  The gap between this thread's steps must stay a small
+    # part of the sweep's time.
+    import threading
+    import time
+
+    rows = np.tile([68.0, 14.0, 18.0], (2000, 1))
+    done = {}
+
+    def sweep():
+        start = time.perf_counter()
+        tharsel.sweep(data, INGREDIENTS, rows, chamber_pressure=CHAMBER, exit_pressure=EXIT, threads=1)
+        done["seconds"] = time.perf_counter() - start
+
+    worker = threading.Thread(target=sweep)
+    last = time.perf_counter()
+    worker.start()
+    longest = 0.0
+    while worker.is_alive():
+        time.sleep(0.001)
+        now = time.perf_counter()
+        longest, last = max(longest, now - last), now
+    worker.join()
+    assert done["seconds"] > 0.1
+    assert longest < 0.5 * done["seconds"], (longest, done["seconds"])
