@@ -76,6 +76,20 @@ def test_rocket_isp_is_the_reports(data, program_run):
     assert printed == expected
 
 
+def test_species_names_are_the_reports(data, program_run):
+    # Catches names that differ from the report's (the data's "AL2O3(L)"
+    # for the report's "Al2O3(L)"): every main species of the module's
+    # chamber is named in the report.
+    folder, done = program_run(deck())
+    assert done.returncode == 0, done.stderr
+    report = read(folder / "aphtpbal.out")
+    chamber = rocket_of_run(data, DECK_RUNS[0]).chamber.species
+    main = [name for name, fraction in chamber.items() if fraction > 1e-3]
+    assert len(main) >= 8
+    for name in main:
+        assert re.search(r"(^|\s)%s\s" % re.escape(name), report, re.M), name
+
+
 def test_run_deck_writes_byte_for_byte_what_the_program_writes(data, program_run):
     # Catches a deck computed in process that differs from the program's:
     # report, results file, both case tables and the messages.
