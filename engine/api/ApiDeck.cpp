@@ -38,6 +38,7 @@ bool TakeNozzleFlag(const std::vector<std::string>& arguments, std::size_t& k, N
     flags.throatDiameterMm = options.throatDiameterMm;
     flags.particleDiameterUm = options.particleDiameterUm;
     flags.combustionEfficiency = options.combustionEfficiency;
+    flags.vesselLoadingDensityGCm3 = options.vesselLoadingDensity;
     return true;
 }
 

@@ -98,6 +98,7 @@ DeckOptions OptionsOf(const NozzleInputs& inputs)
     options.throatDiameterMm = inputs.throatDiameterMm;
     options.particleDiameterUm = inputs.particleDiameterUm;
     options.combustionEfficiency = inputs.combustionEfficiency;
+    options.vesselLoadingDensity = inputs.vesselLoadingDensityGCm3;
     return options;
 }
 

@@ -14,6 +14,7 @@
 #include "DataFiles.h"
 #include "DeckReader.h"
 #include "Delivered.h"
+#include "VesselRuns.h"
 #include "EngineData.h"
 #include "FileText.h"
 #include "IngredientDatabase.h"
@@ -184,6 +185,7 @@ private:
     int Compute(CaseOutcome outcome, const DeckOptions& extras)
     {
         AddDeliveredPerformance(outcome, extras);
+        AddClosedVessel(outcome, extras);
         return Write(TextsOf(outcome));
     }
 
@@ -371,6 +373,7 @@ DeckTexts RunDeckText(const EngineData& data, std::string_view text, const std::
     } else {
         CaseOutcome outcome = ComputeDeck(data, deck.deck);
         AddDeliveredPerformance(outcome, extras);
+        AddClosedVessel(outcome, extras);
         texts = TextsOf(outcome);
     }
     texts.caseName = name;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClosedVessel.h"
 #include "DeckOptions.h"
 #include "DeckReader.h"
 #include "DeliveredPerformance.h"
@@ -49,6 +50,9 @@ struct RunOutcome {
     // The delivered-performance estimate, when the deck's options give a
     // nozzle and the run computed its expansions (Delivered.h).
     std::optional<DeliveredEstimate> delivered;
+    // The charge burnt in a closed vessel, when the deck's options give a
+    // loading density and the run's products' system was built (VesselRuns.h).
+    std::optional<VesselResult> vessel;
 };
 
 struct CaseOutcome {
