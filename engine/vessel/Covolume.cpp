@@ -39,7 +39,8 @@ std::string Capitals(const std::string& text)
 // 1 - exp(-phi*/T*) of the reduced 12-6 potential at x = r / sigma.
 double Mayer(double x, double reducedTemperature)
 {
-    const double x6 = 1.0 / std::pow(x, 6.0);
+    const double x2 = x * x;
+    const double x6 = 1.0 / (x2 * x2 * x2);
     return -std::expm1(-4.0 * (x6 * x6 - x6) / reducedTemperature);
 }
 
@@ -62,20 +63,22 @@ bool LennardJonesOf(const std::string& speciesName, LennardJones& potential)
 
 double ReducedSecondVirial(double reducedTemperature)
 {
-    // Simpson's rule to x = 6, where the potential is a slight attraction
-    // whose part beyond is integrated as exp(-u) ~ 1 - u.  Below x = 0.4 the
-    // integrand is x^2 to double precision up to T* of 1e5.
+    // Below x = start the repulsion is so steep that 1 - exp(-u) is 1 to
+    // double precision (u/T* > 16 up to T* = 1000 at 0.5, up to 1e5 at
+    // 0.3): that part is x^3 exactly.  Simpson's rule from there to x = 6,
+    // where the potential is a slight attraction whose part beyond is
+    // integrated as exp(-u) ~ 1 - u.  600 steps hold B* to 1e-12.
+    const double start = reducedTemperature <= 1000.0 ? 0.5 : 0.3;
     constexpr double end = 6.0;
-    constexpr int steps = 6000;
-    constexpr double h = end / steps;
+    constexpr int steps = 600;
+    const double h = (end - start) / steps;
     double sum = 0.0;
     for (int k = 0; k <= steps; ++k) {
-        const double x = k * h;
-        const double f = k == 0 ? 0.0 : Mayer(x, reducedTemperature) * x * x;
+        const double x = start + k * h;
         const double weight = (k == 0 || k == steps) ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0);
-        sum += weight * f;
+        sum += weight * Mayer(x, reducedTemperature) * x * x;
     }
-    const double inner = 3.0 * sum * h / 3.0;
+    const double inner = start * start * start + sum * h;  // 3 * (h / 3) * sum
     const double tail = 12.0 / reducedTemperature * (std::pow(end, -9.0) / 9.0 - std::pow(end, -3.0) / 3.0);
     return inner + tail;
 }
@@ -110,9 +113,12 @@ CovolumeResult CovolumeOf(const ChemicalSystem& system, const Composition& compo
         return result;
     const double t = composition.temperature;
     double b = 0.0;
-    for (const Known& p : known) {
-        for (const Known& q : known)
-            b += p.moles * q.moles * SecondVirial(p.potential, q.potential, t);
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        for (std::size_t k = i; k < known.size(); ++k) {
+            const double pair = known[i].moles * known[k].moles *
+                                SecondVirial(known[i].potential, known[k].potential, t);
+            b += k == i ? pair : 2.0 * pair;
+        }
     }
     result.secondVirial = b / (covered * covered);
     result.covered = covered / gas;
