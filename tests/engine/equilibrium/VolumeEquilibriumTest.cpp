@@ -191,4 +191,66 @@ TEST(VolumeEquilibriumConditions, MismatchedPairsAreRefused)
     }
 }
 
+// NASA CEA's uv and tv problems on the same reactants (Debian's rocketcea,
+// run directly; bench/compare-with-cea prints the whole comparison): the
+// temperature, the ideal gas's pressure and a main species' mole fraction
+// of all moles agree to 0.01 %.  Catches a volume row or an energy term that
+// converges to a neighbouring state.
+struct CeaVolumeRow {
+    const char* name;
+    std::vector<int> ingredients;
+    std::vector<double> masses;
+    Held held;             // Energy or Temperature
+    double loadingDensity; // g/cm3
+    double temperature;    // K, held for tv
+    bool ions;
+    double ceaTemperature; // K
+    double ceaPressure;    // bar
+    const char* species;   // the data's name
+    double ceaFraction;    // of all moles
+};
+
+std::ostream& operator<<(std::ostream& out, const CeaVolumeRow& c) { return out << c.name; }
+
+const std::vector<CeaVolumeRow> kCeaVolumeRows = {
+    {"nc_ng_uv_0_2", {48, 50}, {55, 45}, Held::Energy, 0.2, 0.0, false, 3819.4297, 2335.69847, "H2O", 2.878092e-01},
+    {"m1_uv_0_2", {158, 176, 40, 228}, {85, 10, 5, 1}, Held::Energy, 0.2, 0.0, false, 2523.4406, 1876.94554, "CO",
+     5.110533e-01},
+    {"ap_htpb_al_uv_0_1", {41, 42, 1}, {68, 14, 18}, Held::Energy, 0.1, 0.0, false, 3970.3950, 1174.47117, "HCL",
+     1.142748e-01},
+    {"kno3_sucrose_uv_0_05", {20, 11}, {65, 35}, Held::Energy, 0.05, 0.0, false, 1918.4831, 191.53814, "CO2",
+     1.379263e-01},
+    {"nc_ng_ions_uv_0_002", {48, 50}, {55, 45}, Held::Energy, 0.002, 0.0, true, 3314.7086, 21.09832, "CO",
+     2.918842e-01},
+    {"ap_htpb_al_tv_2500", {41, 42, 1}, {68, 14, 18}, Held::Temperature, 0.1, 2500.0, false, 2500.0, 720.40878,
+     "AL2O3(L)", 8.667733e-02},
+};
+
+class CeaVolume : public testing::TestWithParam<CeaVolumeRow> {};
+
+TEST_P(CeaVolume, AgreesWithCea)
+{
+    const CeaVolumeRow& c = GetParam();
+    const TestPropellant p = MakeTestPropellant(c.ingredients, c.masses, c.ions);
+    Conditions conditions;
+    conditions.held = c.held;
+    conditions.volume = VolumeOf(c.loadingDensity);
+    conditions.temperature = c.temperature;
+    conditions.energy = p.propellant.enthalpy;
+    const EquilibriumResult r = SolveEquilibrium(p.system, conditions);
+    ASSERT_TRUE(r.converged) << r.failure;
+    // 0.01 %, the agreement asked of the closed vessel.
+    EXPECT_NEAR(r.properties.temperature, c.ceaTemperature, 1e-4 * c.ceaTemperature);
+    EXPECT_NEAR(r.properties.pressure, c.ceaPressure, 1e-4 * c.ceaPressure);
+    double all = 0.0;
+    for (double moles : r.composition.moles)
+        all += moles;
+    const int j = SpeciesIndex(p.system, c.species);
+    ASSERT_GE(j, 0) << c.species;
+    EXPECT_NEAR(r.composition.moles[static_cast<std::size_t>(j)] / all, c.ceaFraction, 1e-4 * c.ceaFraction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CeaVolume, testing::ValuesIn(kCeaVolumeRows),
+                         [](const testing::TestParamInfo<CeaVolumeRow>& row) { return std::string(row.param.name); });
+
 }  // namespace
