@@ -14,6 +14,7 @@
 #include "DataFiles.h"
 #include "DeckReader.h"
 #include "Delivered.h"
+#include "VesselCsv.h"
 #include "VesselRuns.h"
 #include "EngineData.h"
 #include "FileText.h"
@@ -106,6 +107,8 @@ DeckTexts TextsOf(const CaseOutcome& outcome)
     texts.results = FormatResultsCsv(&outcome);
     texts.caseTable = CaseCsvText(&outcome);
     texts.speciesTable = SpeciesCsvText(&outcome);
+    if (HasVesselSweep(outcome))
+        texts.vesselTable = FormatVesselCsv(outcome);
     texts.messages = ProblemsOf(outcome);
     return texts;
 }
@@ -278,6 +281,13 @@ private:
         const std::string report = InDirectory(m_place.outputDirectory, m_caseName + ".out");
         for (const std::string& problem : WriteCaseCsvFiles(texts.caseTable, texts.speciesTable, report))
             Say(problem);
+        // "<case>-vessel.csv" with a closed vessel; without, no table of an
+        // earlier Run stays beside the new report.
+        const std::string vessel = VesselCsvPath(report);
+        if (texts.vesselTable.empty())
+            std::remove(vessel.c_str());
+        else if (!WriteFileText(vessel, texts.vesselTable))
+            Say("cannot write the results table " + vessel);
     }
 
     void WriteResults(const std::string& text)

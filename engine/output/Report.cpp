@@ -526,6 +526,26 @@ void VesselLines(const CaseOutcome& outcome, const RunOutcome& run, Lines& lines
     lines.Add("   CEA has them; heat of explosion: the products, the flame's composition,");
     lines.Add("   cooled at constant volume to 298.15 K)");
     WrappedLines(lines, std::string("  Covolume: ") + kCovolumeSource + ".", "    ");
+    if (run.vesselSweep.empty())
+        return;
+    lines.Add("");
+    lines.Add("  PRESSURE AGAINST LOADING DENSITY");
+    lines.Add("    Density, g/cm3      T, K   P ideal, MPa  P Noble-Abel, MPa   Force, J/g");
+    for (const VesselResult& point : run.vesselSweep) {
+        std::string& text = lines.Open();
+        PrintfAppend(text, "    %14.4f", point.loadingDensity);
+        if (!point.converged) {
+            text += "  not computed: " + point.failure;
+        } else {
+            PrintfAppend(text, " %9.2f %14.3f", point.state.properties.temperature, point.idealPressure / 10.0);
+            if (point.nobleAbelPressure > 0.0)
+                PrintfAppend(text, " %18.3f", point.nobleAbelPressure / 10.0);
+            else
+                PrintfAppend(text, " %18s", "-");
+            PrintfAppend(text, " %12.1f", point.force);
+        }
+        lines.Close();
+    }
 }
 
 Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)

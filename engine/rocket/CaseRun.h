@@ -53,6 +53,9 @@ struct RunOutcome {
     // The charge burnt in a closed vessel, when the deck's options give a
     // loading density and the run's products' system was built (VesselRuns.h).
     std::optional<VesselResult> vessel;
+    // The same charge at the loading densities of VesselSweepDensities,
+    // for the pressure against the loading density.
+    std::vector<VesselResult> vesselSweep;
 };
 
 struct CaseOutcome {

@@ -223,6 +223,39 @@ TEST_F(VesselDeckTest, SeriesSummaryAndFlagOverridesFile)
     EXPECT_GT(std::stod(Field(results, 1, "vessel_temperature_K")), std::stod(Field(results, 2, "vessel_temperature_K")));
 }
 
+// "<case>-vessel.csv" holds each run at the sweep's loading densities, the
+// chosen one among them with the figures of the results file, the pressure
+// rising with the density and the real gas's above the ideal one; a Run
+// without a loading density removes it.  Catches a sweep of one density
+// over and over, or a stale table plotted for a case that has none.
+TEST_F(VesselDeckTest, SweepTableBesideTheReport)
+{
+    Write("input.opt", "vessel_loading_density_g_cm3 = 0.22\n");
+    ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
+    const std::string sweep = Read("demo-vessel.csv");
+    const std::vector<std::string> lines = SplitAt(sweep, '\n');
+    ASSERT_EQ(lines.size(), 1u + 8u) << sweep;  // 0.025 to 0.3 and 0.22
+    double before = 0.0;
+    int chosen = 0;
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+        const double density = std::stod(Field(sweep, static_cast<int>(row), "loading_density_g_cm3"));
+        const double ideal = std::stod(Field(sweep, static_cast<int>(row), "ideal_pressure_MPa"));
+        const double real = std::stod(Field(sweep, static_cast<int>(row), "pressure_MPa"));
+        EXPECT_GT(ideal, before) << density;
+        EXPECT_GT(real, ideal) << density;
+        before = ideal;
+        if (density == 0.22) {
+            ++chosen;
+            const double column = std::stod(Field(Read("tharsel.out"), 1, "vessel_pressure_MPa"));
+            EXPECT_NEAR(real, column, 1e-6 * column);
+        }
+    }
+    EXPECT_EQ(chosen, 1);
+    Write("input.opt", "# none\n");
+    ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
+    EXPECT_FALSE(fs::exists(m_dir / "demo-vessel.csv"));
+}
+
 // A loading density out of range in the side file stops the case like a bad
 // deck line (status 2, the file, line and key named).  Catches a typo or a
 // density in kg/m3 computed as a vessel of no volume.
