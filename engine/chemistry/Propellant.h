@@ -40,7 +40,8 @@ struct PropellantInput {
 std::vector<std::string> WrongIngredientNumbers(const std::vector<int>& numbers, std::size_t databaseSize);
 
 // Mixes the components; fails, saying why, for an ingredient number that is
-// not a line of the database, a negative mass, or a total mass of zero.
+// not a line of the database, a negative mass, or a total mass of zero or
+// beyond the range of a double.
 std::optional<Propellant> MakePropellant(const PropellantInput& input,
                                          const std::vector<Ingredient>& database,
                                          std::string& message);

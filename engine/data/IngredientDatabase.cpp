@@ -51,7 +51,8 @@ std::optional<Formula> ReadFormula(std::string_view text, double& molarMass, std
         const std::optional<double> weight = AtomicWeight(words[i]);
         const bool electron = words[i] == "E" || words[i] == "e";
         if (!weight || electron) {
-            message = "\"" + std::string(words[i]) + "\" is not an element symbol";
+            const std::string word(words[i]);
+            message = "\"" + word + "\" is not an element symbol";
             return std::nullopt;
         }
         const std::optional<double> count = ParseWholeReal(words[i + 1]);
@@ -127,7 +128,8 @@ bool ReadProvenanceFields(const std::string_view* fields, Ingredient& ingredient
     }
     const std::optional<IngredientClass> ingredientClass = ReadClass(fields[5]);
     if (!ingredientClass) {
-        message = "\"" + std::string(fields[5]) + "\" is not a class (" + ClassList() + ")";
+        const std::string field(fields[5]);
+        message = "\"" + field + "\" is not a class (" + ClassList() + ")";
         return false;
     }
     ingredient.ingredientClass = *ingredientClass;

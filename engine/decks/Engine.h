@@ -12,7 +12,8 @@
 // Exit statuses of the engine.
 inline constexpr int kEngineAllRuns = 0;      // every run of the deck computed
 inline constexpr int kEngineSomeRunsFailed = 1;
-inline constexpr int kEngineNoCase = 2;       // setup, deck or data could not be read
+// 2: the setup, deck or data could not be read, or an output not written whole.
+inline constexpr int kEngineNoCase = 2;
 
 // Whether each value of OPTIONS lies in its key's range, as the side file
 // and the flags take them (a caller of the library gives them unchecked).

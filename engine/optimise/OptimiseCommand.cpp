@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -119,7 +118,7 @@ Command Parse(const std::vector<std::string>& arguments)
     if (command.fault.empty() && (!chamber || !exit))
         command.fault = "--optimise needs the chamber and exhaust pressures, --pc P and --pe P";
     if (command.fault.empty())
-        command.fault = ProblemFault(problem, std::numeric_limits<std::size_t>::max());
+        command.fault = ProblemFault(problem, std::nullopt);
     return command;
 }
 
@@ -146,8 +145,10 @@ std::string FormatOptimumCsv(const OptimiseProblem& problem, const OptimiseResul
     for (const IngredientBounds& b : problem.ingredients)
         header += ",ingredient_" + std::to_string(b.ingredient) + "_pct";
     std::string line = Fixed(result.best.objective, 3) + "," + Fixed(result.best.chamberTemperature, 2);
-    for (double weight : RoundedWeights(result.best.weights, kWeightDecimals))
-        line += "," + Fixed(weight, kWeightDecimals);
+    for (double weight : RoundedWeights(result.best.weights, kWeightDecimals)) {
+        line += ',';
+        line += Fixed(weight, kWeightDecimals);
+    }
     return header + "\n" + line + "\n";
 }
 

@@ -684,7 +684,7 @@ std::string ObjectiveTitle(OptimiseObjective objective, bool frozen)
     return std::string(frozen ? "frozen " : "") + NamesOf(objective).title;
 }
 
-std::string ProblemFault(const OptimiseProblem& problem, std::size_t databaseLines)
+std::string ProblemFault(const OptimiseProblem& problem, std::optional<std::size_t> databaseLines)
 {
     const std::size_t n = problem.ingredients.size();
     if (n < kFewestOptimised || n > kMostOptimised)
@@ -693,9 +693,9 @@ std::string ProblemFault(const OptimiseProblem& problem, std::size_t databaseLin
     for (std::size_t k = 0; k < n; ++k) {
         const IngredientBounds& b = problem.ingredients[k];
         const std::string name = "ingredient " + std::to_string(b.ingredient);
-        if (b.ingredient < 1 || static_cast<std::size_t>(b.ingredient) > databaseLines)
+        if (databaseLines && (b.ingredient < 1 || static_cast<std::size_t>(b.ingredient) > *databaseLines))
             return "ingredient " + std::to_string(b.ingredient) + " is not in the database (lines 1 to " +
-                   std::to_string(databaseLines) + ")";
+                   std::to_string(*databaseLines) + ")";
         for (std::size_t j = 0; j < k; ++j) {
             if (problem.ingredients[j].ingredient == b.ingredient)
                 return name + " is given twice";

@@ -53,8 +53,9 @@ struct OptimiseProblem {
 };
 
 // Why the problem cannot be optimised with a database of `databaseLines`
-// ingredients; empty when it can.
-std::string ProblemFault(const OptimiseProblem& problem, std::size_t databaseLines);
+// ingredients; empty when it can.  Without `databaseLines` (the database not
+// read yet) the ingredient numbers are left to a later check.
+std::string ProblemFault(const OptimiseProblem& problem, std::optional<std::size_t> databaseLines);
 
 // One composition's figures.
 struct CompositionFigures {
