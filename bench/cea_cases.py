@@ -66,6 +66,12 @@ VESSEL_CASES = [
     ("NC/NG 55/45 tv 3000 K 0.2 g/cm3", [(48, 55.0), (50, 45.0)], "tv", 0.2, 3000.0, False),
     ("AP/HTPB/Al 68/14/18 tv 2500 K 0.1 g/cm3", [(41, 68.0), (42, 14.0), (1, 18.0)], "tv", 0.1, 2500.0, False),
     ("KNO3/sucrose 65/35 tv 1500 K 0.05 g/cm3", [(20, 65.0), (11, 35.0)], "tv", 0.05, 1500.0, False),
+    # Condensed phases that trap a solver: fluorides and magnesium, lithium
+    # chloride, alumina melting beside graphite, a spinel beside magnesia.
+    ("Mg/PTFE/Viton 54/30/16 uv 0.2 g/cm3", [(2, 54.0), (141, 30.0), (148, 16.0)], "uv", 0.2, 0.0, False),
+    ("LP/HTPB/Al 68/14/18 uv 0.01 g/cm3", [(63, 68.0), (42, 14.0), (1, 18.0)], "uv", 0.01, 0.0, False),
+    ("AN/Al/C 80/7.4/12.6 uv 0.01 g/cm3", [(18, 80.0), (1, 7.4), (8, 12.6)], "uv", 0.01, 0.0, False),
+    ("AN/PEG/magnalium 68/16.5/15.5 uv 0.2 g/cm3", [(18, 68.0), (47, 16.5), (5, 15.5)], "uv", 0.2, 0.0, False),
 ]
 
 
