@@ -279,10 +279,13 @@ TEST_F(CaseCsvTest, ColumnsHoldTheReportsNumbers)
     const std::vector<Row> rows = ReadCsv(Read("trio.csv"), &header);
     ASSERT_EQ(rows.size(), 3u);
     // run, status, two pressures, three masses, the figures, then the two
-    // delivered-performance columns (tested in DeliveredTest.cpp).
-    EXPECT_EQ(header.size(), 2u + 2u + 3u + std::size(kFigures) + 2u);
-    EXPECT_EQ(header[header.size() - 2], "delivered_isp_N_s_kg");
-    EXPECT_EQ(header.back(), "isp_efficiency");
+    // delivered-performance columns (tested in DeliveredTest.cpp) and the
+    // nine of the closed vessel (VesselDeckTest.cpp).
+    EXPECT_EQ(header.size(), 2u + 2u + 3u + std::size(kFigures) + 2u + 9u);
+    EXPECT_EQ(header[header.size() - 11], "delivered_isp_N_s_kg");
+    EXPECT_EQ(header[header.size() - 10], "isp_efficiency");
+    EXPECT_EQ(header[header.size() - 9], "vessel_loading_density_g_cm3");
+    EXPECT_EQ(header.back(), "vessel_heat_of_explosion_water_gas_J_g");
     EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size()) << "a column name twice";
     const std::vector<std::string> report = ReportLines(Read("trio.out"));
     const std::vector<std::string> runs = From(report, "SUMMARY OF RUNS");
