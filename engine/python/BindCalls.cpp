@@ -48,30 +48,55 @@ tharsel::RocketResult RocketCall(const tharsel::Data& data, const py::handle& pr
     return Take(WithoutGil([&] { return tharsel::Rocket(data, rocket); }));
 }
 
-tharsel::State EquilibriumCall(const tharsel::Data& data, const py::handle& propellant, double pressure,
+tharsel::State EquilibriumCall(const tharsel::Data& data, const py::handle& propellant,
+                               const std::optional<double>& pressure, const std::optional<double>& volume,
                                const std::optional<double>& temperature, const std::optional<double>& enthalpy,
-                               const std::optional<double>& entropy, double initialTemperature,
-                               const HeatCapacity& solidCp, bool ions, bool transport)
+                               const std::optional<double>& entropy, const std::optional<double>& energy,
+                               double initialTemperature, const HeatCapacity& solidCp, bool ions, bool transport)
 {
-    const int held = (temperature ? 1 : 0) + (enthalpy ? 1 : 0) + (entropy ? 1 : 0);
+    if (pressure.has_value() == volume.has_value())
+        throw py::value_error("tharsel.equilibrium: give the pressure or the volume, one of them");
+    const int held = (temperature ? 1 : 0) + (enthalpy ? 1 : 0) + (entropy ? 1 : 0) + (energy ? 1 : 0);
     if (held > 1)
-        throw py::value_error("tharsel.equilibrium: give at most one of temperature, enthalpy and entropy");
+        throw py::value_error("tharsel.equilibrium: give at most one of temperature, enthalpy, entropy and energy");
+    if (pressure && energy)
+        throw py::value_error("tharsel.equilibrium: the energy is held with the volume, not the pressure");
+    if (volume && (enthalpy || entropy))
+        throw py::value_error("tharsel.equilibrium: with the volume, hold the temperature or the energy");
     tharsel::EquilibriumConditions conditions;
-    conditions.pressure = pressure;
     conditions.ions = ions;
     conditions.transport = transport;
-    if (temperature) {
-        conditions.held = tharsel::Held::TemperaturePressure;
+    if (temperature)
         conditions.temperature = *temperature;
-    } else if (entropy) {
-        conditions.held = tharsel::Held::EntropyPressure;
-        conditions.entropy = *entropy;
+    if (volume) {
+        conditions.volume = *volume;
+        conditions.held = temperature ? tharsel::Held::TemperatureVolume : tharsel::Held::EnergyVolume;
+        conditions.energy = energy;
     } else {
-        conditions.held = tharsel::Held::EnthalpyPressure;
-        conditions.enthalpy = enthalpy;
+        conditions.pressure = *pressure;
+        if (temperature) {
+            conditions.held = tharsel::Held::TemperaturePressure;
+        } else if (entropy) {
+            conditions.held = tharsel::Held::EntropyPressure;
+            conditions.entropy = *entropy;
+        } else {
+            conditions.held = tharsel::Held::EnthalpyPressure;
+            conditions.enthalpy = enthalpy;
+        }
     }
     const tharsel::Propellant mixture = PropellantOf(data, propellant, initialTemperature, solidCp);
     return Take(WithoutGil([&] { return tharsel::Equilibrium(data, mixture, conditions); }));
+}
+
+tharsel::VesselResult VesselCall(const tharsel::Data& data, const py::handle& propellant, double loadingDensity,
+                                 double initialTemperature, const HeatCapacity& solidCp, bool ions, bool transport)
+{
+    tharsel::VesselConditions conditions;
+    conditions.loadingDensity = loadingDensity;
+    conditions.ions = ions;
+    conditions.transport = transport;
+    const tharsel::Propellant mixture = PropellantOf(data, propellant, initialTemperature, solidCp);
+    return Take(WithoutGil([&] { return tharsel::ClosedVessel(data, mixture, conditions); }));
 }
 
 std::optional<double> Optional(const py::object& value)
@@ -80,9 +105,11 @@ std::optional<double> Optional(const py::object& value)
 }
 
 tharsel::NozzleInputs MakeNozzle(const py::object& halfAngle, const py::object& throatDiameter,
-                                 const py::object& particleDiameter, const py::object& efficiency)
+                                 const py::object& particleDiameter, const py::object& efficiency,
+                                 const py::object& loadingDensity)
 {
-    return {Optional(halfAngle), Optional(throatDiameter), Optional(particleDiameter), Optional(efficiency)};
+    return {Optional(halfAngle), Optional(throatDiameter), Optional(particleDiameter), Optional(efficiency),
+            Optional(loadingDensity)};
 }
 
 const char* const kPropellantArgument =
@@ -118,14 +145,17 @@ void BindCalls(py::module_& module)
 The half-angle and the throat diameter come together or not at all, the
 other two only with them: half_angle_deg (a conical half-angle, a bell's
 equivalent cone), throat_diameter_mm, particle_diameter_um (else Hermsen's
-correlation for aluminium oxide) and combustion_efficiency (0 to 1).)doc")
+correlation for aluminium oxide) and combustion_efficiency (0 to 1).  A
+deck's runs are also burnt in a closed vessel at
+vessel_loading_density_g_cm3 (above 0, at most 2) when it is given.)doc")
         .def(py::init(&MakeNozzle), py::kw_only(), py::arg("half_angle_deg") = py::none(),
              py::arg("throat_diameter_mm") = py::none(), py::arg("particle_diameter_um") = py::none(),
-             py::arg("combustion_efficiency") = py::none())
+             py::arg("combustion_efficiency") = py::none(), py::arg("vessel_loading_density_g_cm3") = py::none())
         .def_readwrite("half_angle_deg", &tharsel::NozzleInputs::halfAngleDeg)
         .def_readwrite("throat_diameter_mm", &tharsel::NozzleInputs::throatDiameterMm)
         .def_readwrite("particle_diameter_um", &tharsel::NozzleInputs::particleDiameterUm)
-        .def_readwrite("combustion_efficiency", &tharsel::NozzleInputs::combustionEfficiency);
+        .def_readwrite("combustion_efficiency", &tharsel::NozzleInputs::combustionEfficiency)
+        .def_readwrite("vessel_loading_density_g_cm3", &tharsel::NozzleInputs::vesselLoadingDensityGCm3);
 
     const HeatCapacity cp = DefaultHeatCapacity();
     module.def("rocket", &RocketCall, py::arg("data"), py::arg("propellant"), py::kw_only(),
@@ -148,16 +178,35 @@ rest of a further run); nozzle: NozzleInputs, for the delivered estimate.
                    .c_str());
 
     module.def("equilibrium", &EquilibriumCall, py::arg("data"), py::arg("propellant"), py::kw_only(),
-               py::arg("pressure"), py::arg("temperature") = py::none(), py::arg("enthalpy") = py::none(),
-               py::arg("entropy") = py::none(), py::arg("initial_temperature") = 298.15, py::arg("solid_cp") = cp,
-               py::arg("ions") = false, py::arg("transport") = false,
-               (std::string(R"doc(The propellant's products in equilibrium at the pressure (Pa), returned as a State.
+               py::arg("pressure") = py::none(), py::arg("volume") = py::none(), py::arg("temperature") = py::none(),
+               py::arg("enthalpy") = py::none(), py::arg("entropy") = py::none(), py::arg("energy") = py::none(),
+               py::arg("initial_temperature") = 298.15, py::arg("solid_cp") = cp, py::arg("ions") = false,
+               py::arg("transport") = false,
+               (std::string(R"doc(The propellant's products in equilibrium, returned as a State.
 
-With temperature (K): at (T, P).  With entropy (J/(kg K)): at (S, P).
-Otherwise at (H, P): with enthalpy (J/kg), else the propellant's own
-enthalpy at its initial temperature (its combustion at constant pressure).
+At a pressure (Pa): with temperature (K) at (T, P); with entropy
+(J/(kg K)) at (S, P); otherwise at (H, P), with enthalpy (J/kg), else the
+propellant's own enthalpy at its initial temperature (its combustion at
+constant pressure).
+In a volume (m3 per kg of products; the gases ideal and filling it, the
+condensed phases taking no room): with temperature at (T, V); otherwise at
+(U, V), with energy (J/kg), else the propellant's own (its combustion in a
+closed vessel); the state's pressure is then the gases' n R T / V.
 transport: the gases' transport properties, when the data hold them.
 )doc") + kPropellantArgument + "\nRaises tharsel.Error when the state cannot be computed.")
+                   .c_str());
+
+    module.def("vessel", &VesselCall, py::arg("data"), py::arg("propellant"), py::kw_only(),
+               py::arg("loading_density"), py::arg("initial_temperature") = 298.15, py::arg("solid_cp") = cp,
+               py::arg("ions") = false, py::arg("transport") = false,
+               (std::string(R"doc(The propellant burnt in a closed vessel, returned as a VesselResult.
+
+loading_density: the charge's mass over the vessel's volume, kg/m3 (0.2
+g/cm3 is 200.0).  The products are in equilibrium at the charge's internal
+energy in the vessel's volume: .state (temperature, pressure, composition),
+.force (n R T, J/kg), .ideal_pressure and .noble_abel_pressure (Pa),
+.covolume (m3/kg), the heats of explosion (J/kg).
+)doc") + kPropellantArgument + "\nRaises tharsel.Error when the vessel cannot be computed.")
                    .c_str());
 
     module.def(

@@ -63,6 +63,9 @@ void BindDeck(py::module_& module)
         .def_readonly("results", &tharsel::DeckOutputs::results, "The results file (CSV, a line per run).")
         .def_readonly("case_table", &tharsel::DeckOutputs::caseTable, "\"<case>.csv\".")
         .def_readonly("species_table", &tharsel::DeckOutputs::speciesTable, "\"<case>-species.csv\".")
+        .def_readonly("vessel_table", &tharsel::DeckOutputs::vesselTable,
+                      "\"<case>-vessel.csv\" with a closed vessel (NozzleInputs.vessel_loading_density_g_cm3); "
+                      "else empty.")
         .def_readonly("messages", &tharsel::DeckOutputs::messages, "Told on standard error, in order.");
 
     py::class_<CommandRun>(module, "CommandRun", "A run of the program's command: its status and what it told.")

@@ -77,6 +77,7 @@ void BindState(py::module_& module)
         .def_readonly("temperature", &State::temperature, "K.")
         .def_readonly("pressure", &State::pressure, "Pa.")
         .def_readonly("enthalpy", &State::enthalpy, "J/kg.")
+        .def_readonly("energy", &State::energy, "J/kg, internal: H - n R T of the gases.")
         .def_readonly("entropy", &State::entropy, "J/(kg K).")
         .def_readonly("density", &State::density, "kg/m3 of the gas's volume.")
         .def_readonly("molecular_weight", &State::molecularWeight, "kg per mole of gas.")
@@ -186,6 +187,29 @@ void BindRocketResult(py::module_& module)
         .def("__repr__", [](const RocketResult& r) {
             return Figures("<tharsel.RocketResult Tc %.2f K, Isp %.2f N s/kg>", r.chamber.temperature,
                            r.expanded ? r.shifting.isp : 0.0);
+        });
+
+    py::class_<tharsel::VesselResult>(module, "VesselResult", "A charge burnt in a closed vessel.")
+        .def_readonly("loading_density", &tharsel::VesselResult::loadingDensity, "kg/m3.")
+        .def_readonly("volume", &tharsel::VesselResult::volume, "m3 per kg of the charge.")
+        .def_readonly("state", &tharsel::VesselResult::state,
+                      "The isochoric flame: temperature, ideal-gas pressure, composition.")
+        .def_readonly("gas_moles", &tharsel::VesselResult::gasMoles, "mol/kg.")
+        .def_readonly("force", &tharsel::VesselResult::force, "J/kg: n R T, the impetus.")
+        .def_readonly("ideal_pressure", &tharsel::VesselResult::idealPressure, "Pa: n R T / V.")
+        .def_readonly("covolume", &tharsel::VesselResult::covolume, "m3/kg: the Noble-Abel covolume n B(T).")
+        .def_readonly("second_virial", &tharsel::VesselResult::secondVirial, "m3/mol, the gases'.")
+        .def_readonly("covolume_coverage", &tharsel::VesselResult::covolumeCoverage,
+                      "The part of the gas moles with a potential in the table.")
+        .def_readonly("noble_abel_pressure", &tharsel::VesselResult::nobleAbelPressure,
+                      "Pa: n R T / (V - covolume); None when the covolume fills the vessel.")
+        .def_readonly("heat_of_explosion_water_liquid", &tharsel::VesselResult::heatOfExplosionWaterLiquid,
+                      "J/kg, the products cooled at constant volume to 298.15 K, the water liquid.")
+        .def_readonly("heat_of_explosion_water_gas", &tharsel::VesselResult::heatOfExplosionWaterGas,
+                      "J/kg, the same with the water left as gas.")
+        .def_readonly("covolume_source", &tharsel::VesselResult::covolumeSource)
+        .def("__repr__", [](const tharsel::VesselResult& v) {
+            return Figures("<tharsel.VesselResult %.2f K, %.6g Pa>", v.state.temperature, v.idealPressure);
         });
 
     py::class_<tharsel::PropellantFigures>(module, "PropellantFigures", "What a propellant is before it burns.")

@@ -262,3 +262,34 @@ def test_installed_data_are_the_data_folders(data, result):
     assert len(installed.ingredients) == len(data.ingredients)
     assert tharsel.rocket(installed, AP_HTPB_AL, chamber_pressure=CHAMBER,
                           exit_pressure=EXIT).shifting.isp == result.shifting.isp
+
+
+def test_closed_vessel_is_the_equilibrium_at_its_energy_and_volume(data):
+    # Catches a vessel or a (U, V) equilibrium in other units (g/cm3 for
+    # kg/m3, a volume per mole) or one that holds another energy: the
+    # vessel's flame is the (U, V) equilibrium at 1 / loading density, and
+    # its pressure the gases' n R T / V.
+    burnt = tharsel.vessel(data, AP_HTPB_AL, loading_density=200.0)
+    assert burnt.volume == pytest.approx(1.0 / 200.0, rel=1e-12)
+    assert burnt.ideal_pressure == pytest.approx(burnt.force * 200.0, rel=1e-9)
+    assert burnt.state.pressure == pytest.approx(burnt.ideal_pressure, rel=1e-9)
+    state = tharsel.equilibrium(data, AP_HTPB_AL, volume=1.0 / 200.0)
+    assert state.temperature == pytest.approx(burnt.state.temperature, rel=1e-9)
+    enthalpy = tharsel.propellant_figures(data, AP_HTPB_AL).enthalpy
+    assert state.energy == pytest.approx(enthalpy, abs=1e-3 * abs(enthalpy) + 1.0)
+
+
+def test_equilibrium_at_temperature_and_volume_holds_both(data):
+    # Catches the held temperature or volume moved: the pressure is n R T / V.
+    state = tharsel.equilibrium(data, AP_HTPB_AL, volume=0.01, temperature=2500.0)
+    assert state.temperature == pytest.approx(2500.0, rel=1e-12)
+    assert state.pressure == pytest.approx(state.gas_moles * 8.31446261815324 * 2500.0 / 0.01, rel=1e-5)
+
+
+@pytest.mark.parametrize("held", [
+    {"pressure": CHAMBER, "volume": 0.01}, {}, {"pressure": CHAMBER, "energy": 0.0}, {"volume": 0.01, "entropy": 0.0},
+], ids=["pressure and volume", "neither", "energy at a pressure", "entropy in a volume"])
+def test_equilibrium_refuses_a_held_pair_it_does_not_compute(data, held):
+    # Catches a pair of held properties silently taken as another.
+    with pytest.raises(ValueError):
+        tharsel.equilibrium(data, AP_HTPB_AL, **held)
