@@ -50,6 +50,7 @@ std::optional<IngredientBounds> BoundsOf(std::string_view text)
 struct Command {
     OptimiseProblem problem;
     unsigned jobs = 0;
+    std::string ownIngredients;  // the own file named; empty: the default
     std::string fault;  // why the arguments cannot be used
 };
 
@@ -104,6 +105,12 @@ Command Parse(const std::vector<std::string>& arguments)
                                 (text ? "\"" + *text + "\"" : std::string("nothing"));
             else
                 problem.ingredients.push_back(*bounds);
+        } else if (option == "--own-ingredients") {
+            const std::optional<std::string> path = value();
+            if (!path || path->empty())
+                command.fault = "--own-ingredients needs a file";
+            else
+                command.ownIngredients = *path;
         } else if (option == "--jobs" || option == "-j") {
             const std::optional<std::string> text = value();
             const std::optional<int> jobs = text ? IntegerOf(*text) : std::nullopt;
@@ -120,7 +127,7 @@ Command Parse(const std::vector<std::string>& arguments)
     if (command.fault.empty() && (!chamber || !exit))
         command.fault = "--optimise needs the chamber and exhaust pressures, --pc P and --pe P";
     if (command.fault.empty())
-        command.fault = ProblemFault(problem, std::numeric_limits<std::size_t>::max());
+        command.fault = ProblemFault(problem, nullptr);
     return command;
 }
 
@@ -141,14 +148,17 @@ constexpr int kWeightDecimals = 4;
 
 }  // namespace
 
-std::optional<EngineData> LoadWorkingDirectoryData(std::string& failure)
+std::optional<EngineData> LoadWorkingDirectoryData(std::string& failure, const std::string& ownIngredients)
 {
     const FileText file = FileText::Read("setup.kal", kLargestInputFile);
     std::optional<std::string> text;
-    if (file.ok())
+    bool installed = false;
+    if (file.ok()) {
         text = std::string(file.Text());
-    else if (file.failure() != FileText::Failure::TooLarge)
+    } else if (file.failure() != FileText::Failure::TooLarge) {
         text = InstalledSetupText();
+        installed = text.has_value();
+    }
     if (!text) {
         failure = Unreadable(file, "setup file", "setup.kal");
         return std::nullopt;
@@ -158,7 +168,9 @@ std::optional<EngineData> LoadWorkingDirectoryData(std::string& failure)
         failure = "setup.kal line " + std::to_string(setup.problem->line) + ": " + setup.problem->message;
         return std::nullopt;
     }
-    return EngineData::Load(setup.paths.ingredientDatabase, setup.paths.thermoData, failure);
+    const OwnIngredientsFile own = ChosenOwnIngredients(
+        ownIngredients, installed ? DesktopOwnIngredients() : OwnIngredientsBeside(setup.paths.ingredientDatabase));
+    return EngineData::Load(setup.paths.ingredientDatabase, setup.paths.thermoData, failure, own);
 }
 
 std::vector<double> RoundedWeights(const std::vector<double>& weights, int decimals)
@@ -200,12 +212,12 @@ int RunOptimiseCommand(const std::vector<std::string>& arguments, std::FILE* out
     if (!command.fault.empty())
         return Refuse(errors, command.fault);
     std::string failure;
-    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure);
+    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure, command.ownIngredients);
     if (!data) {
         std::fprintf(errors, "tharsel: %s\n", failure.c_str());
         return kEngineNoCase;
     }
-    const std::string fault = ProblemFault(command.problem, data->Ingredients().size());
+    const std::string fault = ProblemFault(command.problem, &data->Ingredients());
     if (!fault.empty())
         return Refuse(errors, fault);
     OptimiseControl control;

@@ -15,9 +15,10 @@
 int RunOptimiseCommand(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* errors);
 
 // The data files of setup.kal in the current directory, or the installed
-// ones where there is none, as the engine finds them for a deck; nothing,
-// with the reason, when they cannot be had.
-std::optional<EngineData> LoadWorkingDirectoryData(std::string& failure);
+// ones where there is none, as the engine finds them for a deck, with the
+// own ingredients of the file OWNINGREDIENTS names (by default the one
+// beside the database); nothing, with the reason, when they cannot be had.
+std::optional<EngineData> LoadWorkingDirectoryData(std::string& failure, const std::string& ownIngredients = "");
 
 // The optimum's CSV: the header line and the line of figures.
 struct OptimiseResult;

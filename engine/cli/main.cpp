@@ -13,9 +13,10 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tharsel [--jobs N] [DECK...]\n"
+    "usage: tharsel [--jobs N] [--own-ingredients FILE] [DECK...]\n"
     "       tharsel --optimise --objective isp|density-isp|cstar|ivac [--frozen]\n"
-    "               --pc P --pe P [--atm] [--max-tc K] --ingredient N:MIN:MAX ...\n"
+    "               --pc P --pe P [--atm] [--max-tc K] [--own-ingredients FILE]\n"
+    "               --ingredient N:MIN:MAX ...\n"
     "\n"
     "Computes the combustion and rocket performance of solid propellants.\n"
     "\n"
@@ -43,7 +44,9 @@ const char kUsage[] =
     "  --pc P       chamber pressure, psia (atm with --atm)\n"
     "  --pe P       exhaust pressure, psia (atm with --atm)\n"
     "  --max-tc K   keep the chamber temperature at or below K kelvin\n"
-    "  --ingredient N:MIN:MAX  ingredient line N between MIN and MAX weight %\n"
+    "  --ingredient N:MIN:MAX  ingredient N between MIN and MAX weight %\n"
+    "  --own-ingredients FILE  the analyst's own ingredients, numbered 1001 on\n"
+    "               (default: ingredients.daf beside the ingredient database)\n"
     "  --help       show this text\n"
     "  --version    show the version\n"
     "\n"
@@ -74,6 +77,7 @@ int main(int argc, char** argv)
     if (optimise)
         return RunOptimiseCommand(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
     std::vector<std::string> decks;
+    std::string ownIngredients;
     unsigned jobs = 0;
     bool options = true;
     for (int k = 1; k < argc; ++k) {
@@ -94,6 +98,10 @@ int main(int argc, char** argv)
             const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), jobs);
             if (count.empty() || error != std::errc() || end != count.data() + count.size() || jobs == 0)
                 return Refuse("--jobs needs a number of 1 or more");
+        } else if (options && argument == "--own-ingredients") {
+            ownIngredients = k + 1 < argc ? argv[++k] : "";
+            if (ownIngredients.empty())
+                return Refuse("--own-ingredients needs a file");
         } else if (options && argument.size() > 1 && argument[0] == '-') {
             return Refuse("unknown option " + std::string(argument));
         } else {
@@ -101,6 +109,6 @@ int main(int argc, char** argv)
         }
     }
     if (decks.empty())
-        return RunEngine(".", stderr);
-    return RunDecks(decks, jobs, stderr);
+        return RunEngine(".", stderr, ownIngredients);
+    return RunDecks(decks, jobs, stderr, ownIngredients);
 }

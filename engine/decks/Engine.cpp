@@ -13,6 +13,7 @@
 #include "EngineApi.h"
 #include "FileText.h"
 #include "IngredientDatabase.h"
+#include "OwnIngredients.h"
 #include "Report.h"
 #include "ResultsCsv.h"
 #include "SetupFile.h"
@@ -49,10 +50,10 @@ std::vector<std::string> ElementsOfCase(const DeckValues& deck, const std::vecto
 {
     std::vector<std::string> elements{"E"};
     for (int k = 0; k < deck.componentCount && k < kMaxComponents; ++k) {
-        const int number = deck.runs.ingredientId[k];
-        if (number < 1 || static_cast<std::size_t>(number) > ingredients.size())
+        const Ingredient* ingredient = FindIngredient(ingredients, deck.runs.ingredientId[k]);
+        if (ingredient == nullptr)
             continue;
-        for (const FormulaTerm& term : ingredients[number - 1].formula) {
+        for (const FormulaTerm& term : ingredient->formula) {
             if (std::find(elements.begin(), elements.end(), term.element) == elements.end())
                 elements.push_back(term.element);
         }
@@ -67,16 +68,19 @@ std::string Where(const std::string& path, const DataProblem& problem)
     return path + " line " + std::to_string(problem.line) + ": " + problem.message;
 }
 
-// The text of setup.kal, or, where the folder has none, the installed data's;
-// nothing, with the reason, when neither can be had.
-std::optional<std::string> SetupText(const std::string& path, std::string& failure)
+// The text of setup.kal, or, where the folder has none, the installed data's
+// (INSTALLED then says so); nothing, with the reason, when neither can be had.
+std::optional<std::string> SetupText(const std::string& path, std::string& failure, bool& installed)
 {
+    installed = false;
     const FileText file = ReadWholeFile(path);
     if (file.ok())
         return std::string(file.Text());
     if (file.failure() != FileText::Failure::TooLarge) {
-        if (std::optional<std::string> installed = InstalledSetupText())
-            return installed;
+        if (std::optional<std::string> text = InstalledSetupText()) {
+            installed = true;
+            return text;
+        }
     }
     failure = Unreadable(file, "setup file", path);
     return std::nullopt;
@@ -90,7 +94,15 @@ struct DeckPlace {
     std::string setupDirectory;         // of setup.kal; relative data paths start there
     std::string resultsPath;            // empty: the one setup.kal names
     const EngineData* data = nullptr;   // the data files, when read beforehand
+    std::string ownIngredients;         // the own file named; empty: the one beside the database
 };
+
+// The own ingredients that go with a setup: the file named, else the one
+// beside the database setup.kal names, or the desktop's with the installed data.
+OwnIngredientsFile OwnIngredientsOf(const std::string& named, const std::string& databasePath, bool installed)
+{
+    return ChosenOwnIngredients(named, installed ? DesktopOwnIngredients() : OwnIngredientsBeside(databasePath));
+}
 
 class EngineRun {
 public:
@@ -108,7 +120,8 @@ public:
             TakeCaseName(deck, deckText.Text());
         const std::string setupPath = InDirectory(m_place.setupDirectory, "setup.kal");
         std::string failure;
-        const std::optional<std::string> setupText = SetupText(setupPath, failure);
+        bool installed = false;
+        const std::optional<std::string> setupText = SetupText(setupPath, failure, installed);
         if (!setupText)
             return Fail(failure);
         const SetupReading setup = ReadSetupFile(*setupText);
@@ -121,14 +134,16 @@ public:
             return Fail(DeckName() + " " + deck.Account());
         if (m_place.data != nullptr)
             return Compute(m_place.data->ComputeDeck(deck.deck));
-        const std::optional<IngredientReading> database = ReadIngredients(setup.paths.ingredientDatabase);
-        if (!database)
+        const std::optional<std::vector<Ingredient>> ingredients = ReadIngredients(
+            setup.paths.ingredientDatabase,
+            OwnIngredientsOf(m_place.ownIngredients, Resolve(setup.paths.ingredientDatabase), installed));
+        if (!ingredients)
             return kEngineNoCase;
         const std::optional<ThermoReading> thermo =
-            ReadThermo(setup.paths.thermoData, ElementsOfCase(deck.deck, database->ingredients));
+            ReadThermo(setup.paths.thermoData, ElementsOfCase(deck.deck, *ingredients));
         if (!thermo)
             return kEngineNoCase;
-        return Compute(ComputeCase(deck.deck, database->ingredients, thermo->species));
+        return Compute(ComputeCase(deck.deck, *ingredients, thermo->species));
     }
 
 private:
@@ -188,17 +203,17 @@ private:
         return text;
     }
 
-    std::optional<IngredientReading> ReadIngredients(const std::string& path)
+    // The shipped database and the own ingredients, in order of number.
+    std::optional<std::vector<Ingredient>> ReadIngredients(const std::string& path, const OwnIngredientsFile& own)
     {
         const FileText text = ReadData(path, "ingredient database");
         if (!text.ok())
             return std::nullopt;
-        IngredientReading reading = ReadIngredientDatabase(text.Text());
-        if (!reading.ok()) {
-            Fail(Where(path, *reading.problem));
-            return std::nullopt;
-        }
-        return reading;
+        std::string failure;
+        std::optional<std::vector<Ingredient>> ingredients = ReadAllIngredients(text.Text(), path, own, failure);
+        if (!ingredients)
+            Fail(failure);
+        return ingredients;
     }
 
     // The data file is read for the species the case can form: those of the
@@ -272,17 +287,19 @@ private:
 // The data files of setup.kal in the current directory, read whole once for
 // a batch; nothing when they cannot be (each deck then reads and tells as it
 // would alone).
-std::optional<EngineData> LoadBatchData()
+std::optional<EngineData> LoadBatchData(const std::string& ownIngredients)
 {
     std::string failure;
-    const std::optional<std::string> setupText = SetupText("setup.kal", failure);
+    bool installed = false;
+    const std::optional<std::string> setupText = SetupText("setup.kal", failure, installed);
     if (!setupText)
         return std::nullopt;
     const SetupReading setup = ReadSetupFile(*setupText);
     if (!setup.ok())
         return std::nullopt;
     std::string message;
-    return EngineData::Load(setup.paths.ingredientDatabase, setup.paths.thermoData, message);
+    return EngineData::Load(setup.paths.ingredientDatabase, setup.paths.thermoData, message,
+                            OwnIngredientsOf(ownIngredients, setup.paths.ingredientDatabase, installed));
 }
 
 }  // namespace
@@ -296,9 +313,10 @@ std::string Unreadable(const FileText& file, const std::string& what, const std:
     return std::string(failure) + " the " + what + " " + path;
 }
 
-int RunEngine(const std::string& directory, std::FILE* errors)
+int RunEngine(const std::string& directory, std::FILE* errors, const std::string& ownIngredients)
 {
-    EngineRun run(DeckPlace{InDirectory(directory, "input.dat"), directory, directory, "", nullptr}, "");
+    EngineRun run(DeckPlace{InDirectory(directory, "input.dat"), directory, directory, "", nullptr, ownIngredients},
+                  "");
     const int status = run.Run();
     std::fputs(run.Messages().c_str(), errors);
     return status;
@@ -312,9 +330,10 @@ std::string BatchResultsPath(const std::string& deckPath)
     return (extension ? deckPath.substr(0, dot) : deckPath) + ".results.csv";
 }
 
-int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors)
+int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors,
+             const std::string& ownIngredients)
 {
-    const std::optional<EngineData> data = LoadBatchData();
+    const std::optional<EngineData> data = LoadBatchData(ownIngredients);
     if (jobs == 0)
         jobs = std::max(1u, std::thread::hardware_concurrency());
     jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, decks.size()));
@@ -326,7 +345,8 @@ int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* er
     auto work = [&] {
         for (std::size_t k = next++; k < decks.size(); k = next++) {
             const std::string& path = decks[k];
-            EngineRun run(DeckPlace{path, DirectoryOf(path), ".", BatchResultsPath(path), data ? &*data : nullptr},
+            EngineRun run(DeckPlace{path, DirectoryOf(path), ".", BatchResultsPath(path), data ? &*data : nullptr,
+                                    ownIngredients},
                           path + ": ");
             const int status = run.Run();
             int seen = worst.load();

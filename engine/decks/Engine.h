@@ -23,8 +23,10 @@ std::string Unreadable(const FileText& file, const std::string& what, const std:
 // Runs the engine in a working directory: reads "setup.kal" and "input.dat"
 // there and the data files that setup.kal names, writes "<case>.out" and the
 // results file.  Failures are told on the errors stream and, once the case
-// name is known, in the report.
-int RunEngine(const std::string& directory, std::FILE* errors);
+// name is known, in the report.  The own ingredients are those of the file
+// OWNINGREDIENTS names, else of "ingredients.daf" beside the database
+// setup.kal names (the desktop's case folder's with the installed data).
+int RunEngine(const std::string& directory, std::FILE* errors, const std::string& ownIngredients = "");
 
 // Runs each deck file as input.dat would be run alone, on up to `jobs`
 // threads (0: one per core), with the data files of "setup.kal" in the
@@ -32,8 +34,9 @@ int RunEngine(const std::string& directory, std::FILE* errors);
 // deck, its results file beside it too, named after the deck with
 // ".results.csv" in place of its extension.  Each deck's failures are told on
 // the errors stream, prefixed with the deck's path; the status is the worst
-// of the decks'.
-int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors);
+// of the decks'.  The own ingredients are found as RunEngine finds them.
+int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors,
+             const std::string& ownIngredients = "");
 
 // The results file of a deck run in a batch.
 std::string BatchResultsPath(const std::string& deckPath);

@@ -193,7 +193,7 @@ CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& i
     outcome.deck = deck;
     outcome.options = OptionsOf(deck);
     outcome.runs.reserve(kMaxRuns);
-    outcome.wrongIngredients = WrongIngredientNumbers(IngredientNumbers(deck), ingredients.size());
+    outcome.wrongIngredients = WrongIngredientNumbers(IngredientNumbers(deck), ingredients);
     if (!outcome.wrongIngredients.empty()) {
         for (int r = 0; r < deck.runs.runCount && r < kMaxRuns; ++r) {
             outcome.runs.push_back(RunOfDeck(deck, outcome.options, r));

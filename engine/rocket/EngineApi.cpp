@@ -13,35 +13,51 @@ std::string Where(const std::string& what, const DataProblem& problem)
     return what + " line " + std::to_string(problem.line) + ": " + problem.message;
 }
 
-std::optional<EngineData> Make(IngredientReading ingredients, ThermoReading thermo, std::string& message)
+std::optional<EngineData> Make(std::optional<std::vector<Ingredient>> ingredients, ThermoReading thermo,
+                               std::string& message)
 {
-    if (!ingredients.ok()) {
-        message = Where("ingredient database", *ingredients.problem);
+    if (!ingredients)
         return std::nullopt;
-    }
     if (!thermo.ok()) {
         message = Where("thermochemical data", *thermo.problem);
         return std::nullopt;
     }
-    return EngineData(std::move(ingredients.ingredients), std::move(thermo.species));
+    return EngineData(std::move(*ingredients), std::move(thermo.species));
 }
 
 }  // namespace
 
 std::optional<EngineData> EngineData::FromTexts(std::string_view ingredientDatabase, std::string_view thermoData,
-                                                std::string& message)
+                                                std::string& message, std::string_view ownIngredients)
 {
-    return Make(ReadIngredientDatabase(ingredientDatabase), ReadThermoData(thermoData), message);
+    std::optional<std::vector<Ingredient>> ingredients;
+    IngredientReading shipped = ReadIngredientDatabase(ingredientDatabase);
+    IngredientReading own = ReadOwnIngredients(ownIngredients);
+    if (!shipped.ok())
+        message = Where("ingredient database", *shipped.problem);
+    else if (!own.ok())
+        message = Where("own ingredients", *own.problem);
+    else
+        ingredients = JoinIngredients(std::move(shipped.ingredients), std::move(own.ingredients), message);
+    return Make(std::move(ingredients), ReadThermoData(thermoData), message);
 }
 
 std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabasePath,
                                            const std::string& thermoDataPath, std::string& message)
 {
+    return Load(ingredientDatabasePath, thermoDataPath, message, OwnIngredientsBeside(ingredientDatabasePath));
+}
+
+std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabasePath,
+                                           const std::string& thermoDataPath, std::string& message,
+                                           const OwnIngredientsFile& own)
+{
     const FileText database = FileText::Read(ingredientDatabasePath, kLargestInputFile);
     if (database.ok()) {
         if (std::optional<ThermoReading> copy = ReadThermoDataByIdentity(thermoDataPath)) {
             if (copy->ok())
-                return Make(ReadIngredientDatabase(database.Text()), std::move(*copy), message);
+                return Make(ReadAllIngredients(database.Text(), ingredientDatabasePath, own, message),
+                            std::move(*copy), message);
         }
     }
     const FileText thermo = FileText::Read(thermoDataPath, kLargestInputFile);
@@ -50,7 +66,7 @@ std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabase
                                  : Unreadable(thermo, "thermochemical data file", thermoDataPath);
         return std::nullopt;
     }
-    return Make(ReadIngredientDatabase(database.Text()),
+    return Make(ReadAllIngredients(database.Text(), ingredientDatabasePath, own, message),
                 ReadThermoDataCompiled(thermoDataPath, thermo.Text()), message);
 }
 

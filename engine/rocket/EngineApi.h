@@ -22,26 +22,33 @@
 #include "CaseRun.h"
 #include "DeckReader.h"
 #include "IngredientDatabase.h"
+#include "OwnIngredients.h"
 #include "ThermoData.h"
 
 class EngineData {
 public:
-    // Reads the ingredient database and the thermochemical data file (every
-    // species, whatever its elements).  Nothing, and the reason in message,
-    // when either cannot be read.
+    // Reads the ingredient database, the own ingredients (the file OWN, by
+    // default "ingredients.daf" beside the database; see OwnIngredients.h)
+    // and the thermochemical data file (every species, whatever its
+    // elements).  Nothing, and the reason in message, when any cannot be read.
     static std::optional<EngineData> Load(const std::string& ingredientDatabasePath,
                                           const std::string& thermoDataPath, std::string& message);
+    static std::optional<EngineData> Load(const std::string& ingredientDatabasePath,
+                                          const std::string& thermoDataPath, std::string& message,
+                                          const OwnIngredientsFile& own);
 
-    // The same from the files' texts.
+    // The same from the files' texts; OWNINGREDIENTS is the own file's text.
     static std::optional<EngineData> FromTexts(std::string_view ingredientDatabase, std::string_view thermoData,
-                                               std::string& message);
+                                               std::string& message, std::string_view ownIngredients = {});
 
     EngineData(EngineData&&) = default;
     EngineData& operator=(EngineData&&) = default;
     EngineData(const EngineData&) = delete;
     EngineData& operator=(const EngineData&) = delete;
 
-    const std::vector<Ingredient>& Ingredients() const { return m_ingredients; }  // line n at n - 1
+    // Shipped line n at index n - 1, the own ones after them; FindIngredient
+    // finds ingredient n.
+    const std::vector<Ingredient>& Ingredients() const { return m_ingredients; }
     const std::vector<Species>& AllSpecies() const { return m_species; }
 
     // Every run of a deck, as the program computes them.

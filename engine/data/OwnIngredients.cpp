@@ -1,0 +1,84 @@
+#include "OwnIngredients.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "FileText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An own file is a few hundred lines; anything near this is not one.
+constexpr long kLargestOwnFile = 16L * 1024 * 1024;
+
+std::string Where(const std::string& path, const DataProblem& problem)
+{
+    if (problem.line == 0)
+        return path + ": " + problem.message;
+    return path + " line " + std::to_string(problem.line) + ": " + problem.message;
+}
+
+}  // namespace
+
+OwnIngredientsFile OwnIngredientsBeside(const std::string& databasePath)
+{
+    const fs::path folder = fs::path(databasePath).parent_path();
+    return {(folder.empty() ? fs::path(kOwnIngredientsName) : folder / kOwnIngredientsName).string(), false};
+}
+
+OwnIngredientsFile DesktopOwnIngredients()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && fs::path(dataHome).is_absolute())
+        return {(fs::path(dataHome) / "wtharsel" / "cases" / kOwnIngredientsName).string(), false};
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        return {};
+    return {(fs::path(home) / ".local" / "share" / "wtharsel" / "cases" / kOwnIngredientsName).string(), false};
+}
+
+OwnIngredientsFile ChosenOwnIngredients(const std::string& own, OwnIngredientsFile defaultFile)
+{
+    if (own.empty())
+        return defaultFile;
+    return {own, true};
+}
+
+std::optional<std::vector<Ingredient>> ReadOwnIngredientsFile(const OwnIngredientsFile& file, std::string& failure)
+{
+    if (file.path.empty())
+        return std::vector<Ingredient>();
+    std::error_code error;
+    if (!file.named && !fs::exists(file.path, error) && !error)
+        return std::vector<Ingredient>();
+    const FileText text = FileText::Read(file.path, kLargestOwnFile);
+    if (!text.ok()) {
+        failure = text.failure() == FileText::Failure::TooLarge
+                      ? "the own ingredients file " + file.path + " is too large to be one"
+                      : "cannot read the own ingredients file " + file.path;
+        return std::nullopt;
+    }
+    IngredientReading reading = ReadOwnIngredients(text.Text());
+    if (!reading.ok()) {
+        failure = Where(file.path, *reading.problem);
+        return std::nullopt;
+    }
+    return std::move(reading.ingredients);
+}
+
+std::optional<std::vector<Ingredient>> ReadAllIngredients(std::string_view databaseText,
+                                                          const std::string& databasePath,
+                                                          const OwnIngredientsFile& own, std::string& failure)
+{
+    IngredientReading shipped = ReadIngredientDatabase(databaseText);
+    if (!shipped.ok()) {
+        failure = Where(databasePath, *shipped.problem);
+        return std::nullopt;
+    }
+    std::optional<std::vector<Ingredient>> ownIngredients = ReadOwnIngredientsFile(own, failure);
+    if (!ownIngredients)
+        return std::nullopt;
+    return JoinIngredients(std::move(shipped.ingredients), std::move(*ownIngredients), failure);
+}
