@@ -89,9 +89,8 @@ std::shared_ptr<OptimiseOutcome> Search(const EngineData& data, const OptimisePr
 // The ingredient's name in the database; empty when it has none.
 std::string IngredientName(const std::optional<EngineData>& data, int number)
 {
-    if (!data || number < 1 || static_cast<std::size_t>(number) > data->Ingredients().size())
-        return "";
-    return data->Ingredients()[static_cast<std::size_t>(number) - 1].name;
+    const Ingredient* ingredient = data ? FindIngredient(data->Ingredients(), number) : nullptr;
+    return ingredient != nullptr ? ingredient->name : "";
 }
 
 // The ingredient as the plots' legends name it, short: its number and the
@@ -270,7 +269,7 @@ std::optional<OptimiseProblem> COptimiseDlg::TakeProblem()
         MessageBox(m_dataFailure, "Error", MB_OK);
         return std::nullopt;
     }
-    const std::string fault = ProblemFault(problem, m_data->Ingredients().size());
+    const std::string fault = ProblemFault(problem, &m_data->Ingredients());
     if (!fault.empty()) {
         MessageBox("Cannot optimise: " + fault + ".", "Error", MB_OK);
         return std::nullopt;
