@@ -133,7 +133,7 @@ public:
         if (!deck.ok())
             return Fail(DeckName() + " " + deck.Account());
         if (m_place.data != nullptr)
-            return Compute(m_place.data->ComputeDeck(deck.deck));
+            return Compute(m_place.data->ComputeDeck(deck.deck, DataSpread::Propagate));
         const std::optional<std::vector<Ingredient>> ingredients = ReadIngredients(
             setup.paths.ingredientDatabase,
             OwnIngredientsOf(m_place.ownIngredients, Resolve(setup.paths.ingredientDatabase), installed));
@@ -143,7 +143,7 @@ public:
             ReadThermo(setup.paths.thermoData, ElementsOfCase(deck.deck, *ingredients));
         if (!thermo)
             return kEngineNoCase;
-        return Compute(ComputeCase(deck.deck, *ingredients, thermo->species));
+        return Compute(ComputeCase(deck.deck, *ingredients, thermo->species, DataSpread::Propagate));
     }
 
 private:

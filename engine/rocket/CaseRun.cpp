@@ -130,7 +130,7 @@ bool StepsEvenly(const RunOutcome& before, const RunOutcome& last, const RunOutc
 
 RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int index,
                       const std::vector<Ingredient>& ingredients, const std::vector<Species>& species,
-                      const RunOutcome* previous, const RunOutcome* beforePrevious)
+                      const RunOutcome* previous, const RunOutcome* beforePrevious, DataSpread spread)
 {
     RunOutcome outcome = RunOfDeck(deck, options, index);
     PropellantInput input;
@@ -179,13 +179,16 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
     outcome.ok = outcome.rocket.ok;
     outcome.status = outcome.rocket.status;
     outcome.message = outcome.rocket.message;
+    if (spread == DataSpread::Propagate && outcome.ok)
+        outcome.uncertainty = PropagateDataUncertainty(*outcome.system, *outcome.propellant, outcome.rocket, rocket,
+                                                       deck.densityExponent);
     return outcome;
 }
 
 }  // namespace
 
 CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
-                        const std::vector<Species>& species)
+                        const std::vector<Species>& species, DataSpread spread)
 {
     CaseOutcome outcome;
     outcome.caseName = CaseNameOf(deck.reportLine);
@@ -205,7 +208,8 @@ CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& i
         const std::size_t done = outcome.runs.size();
         const RunOutcome* previous = done >= 1 ? &outcome.runs[done - 1] : nullptr;
         const RunOutcome* beforePrevious = done >= 2 ? &outcome.runs[done - 2] : nullptr;
-        outcome.runs.push_back(ComputeRun(deck, outcome.options, r, ingredients, species, previous, beforePrevious));
+        outcome.runs.push_back(
+            ComputeRun(deck, outcome.options, r, ingredients, species, previous, beforePrevious, spread));
     }
     return outcome;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DataUncertainty.h"
 #include "DeckReader.h"
 #include "Equilibrium.h"
 #include "IngredientDatabase.h"
@@ -39,6 +40,7 @@ struct RunOutcome {
     bool ok = false;
     std::string status;                // ok or a short reason, for the results file
     std::string message;               // the reason in words
+    DataUncertainty uncertainty;       // the ingredient data's spread, when asked for and computed
 };
 
 struct CaseOutcome {
@@ -56,6 +58,10 @@ struct CaseOutcome {
 // The case name of a deck's first line: the text before ".out", without blanks.
 std::string CaseNameOf(const std::string& reportLine);
 
+// Whether a case's runs also carry the spread the ingredient data give their
+// figures (DataUncertainty.h): one more rocket per run.
+enum class DataSpread { Skip, Propagate };
+
 // Computes every run of the deck; a run that fails leaves the others alone.
 CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
-                        const std::vector<Species>& species);
+                        const std::vector<Species>& species, DataSpread spread = DataSpread::Skip);

@@ -70,9 +70,9 @@ std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabase
                 ReadThermoDataCompiled(thermoDataPath, thermo.Text()), message);
 }
 
-CaseOutcome EngineData::ComputeDeck(const DeckValues& deck) const
+CaseOutcome EngineData::ComputeDeck(const DeckValues& deck, DataSpread spread) const
 {
-    return ComputeCase(deck, m_ingredients, m_species);
+    return ComputeCase(deck, m_ingredients, m_species, spread);
 }
 
 namespace {
@@ -135,7 +135,7 @@ CaseResult ComputeOneCase(const EngineData& data, const CaseInput& input)
         result.message = "a case has 1 to " + std::to_string(kMaxComponents) + " components";
         return result;
     }
-    CaseOutcome outcome = data.ComputeDeck(DeckOf(input));
+    CaseOutcome outcome = data.ComputeDeck(DeckOf(input), input.spread);
     result.run = std::move(outcome.runs.front());
     result.ok = result.run.ok;
     result.status = result.run.status;

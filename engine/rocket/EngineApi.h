@@ -51,8 +51,9 @@ public:
     const std::vector<Ingredient>& Ingredients() const { return m_ingredients; }
     const std::vector<Species>& AllSpecies() const { return m_species; }
 
-    // Every run of a deck, as the program computes them.
-    CaseOutcome ComputeDeck(const DeckValues& deck) const;
+    // Every run of a deck, as the program computes them (the program asks
+    // for the data's spread).
+    CaseOutcome ComputeDeck(const DeckValues& deck, DataSpread spread = DataSpread::Skip) const;
 
     EngineData(std::vector<Ingredient> ingredients, std::vector<Species> species)
         : m_ingredients(std::move(ingredients)), m_species(std::move(species)) {}
@@ -78,6 +79,7 @@ struct CaseInput {
     double cp[3] = {0.3, 0.0, 0.0};         // the solid's Cp = a + bT + cT^2, cal/(g K)
     double densityExponent = 1.0;           // of the density-Isp product
     CaseOptions options;                    // ions, no exit calculations, design table
+    DataSpread spread = DataSpread::Skip;   // the data's spread in run.uncertainty: one more rocket
 };
 
 // The outcome of a case.  The figures are 0 where the run did not compute

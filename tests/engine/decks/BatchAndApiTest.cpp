@@ -244,7 +244,9 @@ TEST_F(BatchTest, LibraryMatchesTheProgram)
     ASSERT_EQ(status, kEngineAllRuns);
     const DeckReading deck = ReadInputDeck(DeckText(kDecks[0]));
     ASSERT_TRUE(deck.ok());
-    const CaseOutcome outcome = data->ComputeDeck(deck.deck);
+    // The program asks for the ingredient data's spread; the library's
+    // callers ask as they need.
+    const CaseOutcome outcome = data->ComputeDeck(deck.deck, DataSpread::Propagate);
     EXPECT_EQ(FormatReport(outcome), report);
     EXPECT_EQ(FormatResultsCsv(&outcome), results);
 

@@ -247,6 +247,16 @@ const Figure kFigures[] = {
     {"frozen_ivac_N_s_kg", "  Vacuum specific impulse", 1, 0, 0.05},
     {"frozen_ivac_lbf_s_lbm", "  Vacuum specific impulse", 1, 1, 0.005},
     {"frozen_density_isp_lbf_s_lbm_g_cm3_n", "  Density specific impulse", 1, 0, 0.005},
+    // The ingredient data's spread: the number after the figure on its line.
+    {"chamber_temperature_K_uncertainty", "  Chamber temperature", 0, 1, 0.005},
+    {"shifting_cstar_m_s_uncertainty", "  c*, shifting", 0, 1, 0.05},
+    {"shifting_isp_N_s_kg_uncertainty", "  Isp, shifting", 0, 1, 0.05},
+    {"shifting_ivac_N_s_kg_uncertainty", "  Vacuum Isp, shifting", 0, 1, 0.05},
+    {"frozen_cstar_m_s_uncertainty", "  c*, frozen", 0, 1, 0.05},
+    {"frozen_isp_N_s_kg_uncertainty", "  Isp, frozen", 0, 1, 0.05},
+    {"frozen_ivac_N_s_kg_uncertainty", "  Vacuum Isp, frozen", 0, 1, 0.05},
+    {"shifting_density_isp_lbf_s_lbm_g_cm3_n_uncertainty", "  Density Isp, shifting", 0, 1, 0.005},
+    {"frozen_density_isp_lbf_s_lbm_g_cm3_n_uncertainty", "  Density Isp, frozen", 0, 1, 0.005},
 };
 
 // Every figure of every run of a three-run case is the number the report
