@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Elements.h"
 #include "TextFields.h"
@@ -243,6 +244,47 @@ std::string_view WithoutWithdrawnMarker(std::string_view line, bool& withdrawn)
 
 }  // namespace
 
+std::optional<Ingredient> ReadOwnIngredientLine(std::string_view line, std::string& message)
+{
+    bool withdrawn = false;
+    const std::string_view fields = WithoutWithdrawnMarker(line, withdrawn);
+    std::optional<Ingredient> ingredient = ReadIngredientLine(fields, message);
+    if (!ingredient) {
+        if (message.rfind("expected", 0) == 0)
+            message += "; an own line may end in \"; withdrawn\"";
+        return std::nullopt;
+    }
+    ingredient->withdrawn = withdrawn;
+    return ingredient;
+}
+
+namespace {
+
+std::string Shortest(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+}  // namespace
+
+std::string FormatIngredientLine(const Ingredient& ingredient)
+{
+    std::string formula;
+    for (const FormulaTerm& term : ingredient.formula)
+        formula += (formula.empty() ? "" : " ") + term.element + " " + Shortest(term.count);
+    const DataStatus status = ingredient.status == DataStatus::unstated ? DataStatus::estimate : ingredient.status;
+    std::string line = ingredient.name + " ; " + formula + " ; " + Shortest(ingredient.heatOfFormation) + " ; " +
+                       Shortest(ingredient.density) + " ; " + std::string(StatusName(status)) + " ; " +
+                       std::string(ClassName(ingredient.ingredientClass)) + " ; " +
+                       Shortest(ingredient.heatOfFormationUncertainty) + " ; " +
+                       Shortest(ingredient.densityUncertainty) + " ; " + ingredient.source;
+    if (ingredient.withdrawn)
+        line += " ; " + std::string(kWithdrawnMarker);
+    return line;
+}
+
 IngredientReading ReadOwnIngredients(std::string_view text)
 {
     IngredientReading reading;
@@ -263,18 +305,13 @@ IngredientReading ReadOwnIngredients(std::string_view text)
                                                 "line \"; withdrawn\", never removed, or every later number would move"};
             return reading;
         }
-        bool withdrawn = false;
-        const std::string_view fields = WithoutWithdrawnMarker(lines[i], withdrawn);
         std::string message;
-        std::optional<Ingredient> ingredient = ReadIngredientLine(fields, message);
+        std::optional<Ingredient> ingredient = ReadOwnIngredientLine(lines[i], message);
         if (!ingredient) {
-            if (message.rfind("expected", 0) == 0)
-                message += "; an own line may end in \"; withdrawn\"";
             reading.problem = DataProblem{line, message};
             return reading;
         }
         ingredient->number = kOwnNumberBase + line;
-        ingredient->withdrawn = withdrawn;
         reading.ingredients.push_back(std::move(*ingredient));
     }
     return reading;

@@ -92,6 +92,15 @@ IngredientReading ReadOwnIngredients(std::string_view text);
 // Reads one line; the message names the field and says what is wrong with it.
 std::optional<Ingredient> ReadIngredientLine(std::string_view line, std::string& message);
 
+// Reads one line of the own file: a line of the database, optionally ending
+// in "; withdrawn".  The number is left to the caller.
+std::optional<Ingredient> ReadOwnIngredientLine(std::string_view line, std::string& message);
+
+// The line of all nine fields that reads back as INGREDIENT, "; withdrawn"
+// after it when it is withdrawn; numbers in the C locale with the digits
+// they need.  The name and source must hold no ";" or line break.
+std::string FormatIngredientLine(const Ingredient& ingredient);
+
 // The marker that ends a withdrawn own line.
 inline constexpr std::string_view kWithdrawnMarker = "withdrawn";
 
