@@ -9,8 +9,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The files the form and the engine need beside the decks: the ingredient
-// database (the picker lists it) and the thermochemical data.
-const char* const kDataFiles[] = {"kalcoded.daf", "jannaf.daf"};
+// database (the picker lists it), the thermochemical data and the transport
+// data (the engine reads them beside the thermochemical data).
+const char* const kDataFiles[] = {"kalcoded.daf", "jannaf.daf", "transport.daf"};
 
 bool HoldsEngineFiles(const fs::path& directory)
 {

@@ -89,9 +89,9 @@ def cea_object(case, index):
     return CEA_Obj(propName=name)
 
 
-def cea_output(cea, case, frozen):
+def cea_output(cea, case, frozen, transport=False):
     return cea.get_full_cea_output(Pc=case[2], PcOvPe=case[2] / case[3], frozen=frozen,
-                                   short_output=0, show_transport=0, output="siunits")
+                                   short_output=0, show_transport=1 if transport else 0, output="siunits")
 
 
 def _number(text):
@@ -108,6 +108,20 @@ def _row(out, label):
             rest = line[len(label) + 1:]
             return [float(v) for v in rest.split()]
     raise KeyError(label)
+
+
+def parse_transport(out):
+    """CEA's transport properties of the gases (its "trans" output), chamber,
+    throat and exit columns: viscosity in millipoise, conductivities in
+    mW/(cm K), Cp in kJ/(kg K), with equilibrium reactions and frozen."""
+    block = out.split("TRANSPORT PROPERTIES (GASES ONLY)", 1)[1].split("PERFORMANCE PARAMETERS", 1)[0]
+    head, rest = block.split("WITH EQUILIBRIUM REACTIONS", 1)
+    reacting, frozen = rest.split("WITH FROZEN REACTIONS", 1)
+    return {"viscosity": _row(head, "VISC,MILLIPOISE"),
+            "cp": _row(reacting, "Cp, KJ/(KG)(K)"), "conductivity": _row(reacting, "CONDUCTIVITY"),
+            "prandtl": _row(reacting, "PRANDTL NUMBER"),
+            "frozen cp": _row(frozen, "Cp, KJ/(KG)(K)"), "frozen conductivity": _row(frozen, "CONDUCTIVITY"),
+            "frozen prandtl": _row(frozen, "PRANDTL NUMBER")}
 
 
 def parse(out):

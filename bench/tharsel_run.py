@@ -19,7 +19,7 @@ def deck(title, ids, runs):
 
 
 def prepare(directory, text):
-    for name in ("kalcoded.daf", "jannaf.daf"):
+    for name in ("kalcoded.daf", "jannaf.daf", "transport.daf"):
         shutil.copy(os.path.join(ROOT, "data", name), directory)
     with open(os.path.join(directory, "setup.kal"), "w") as f:
         f.write("HD\n" + "\n".join(os.path.join(directory, n) for n in

@@ -108,6 +108,9 @@ const Quantity kQuantities[] = {
     {"conductivity", "thermal conductivity", Kind::Property, Dimension::None},
     {"prandtl", "Prandtl number", Kind::Property, Dimension::None},
     {"prandtl_number", "Prandtl number", Kind::Property, Dimension::None},
+    // The engine's transport properties without the reactions' part.
+    {"frozen_conductivity", "thermal conductivity (frozen composition)", Kind::Property, Dimension::None},
+    {"frozen_prandtl", "Prandtl number (frozen composition)", Kind::Property, Dimension::None},
     {"condensed_fraction", "condensed mass fraction", Kind::Property, Dimension::None},
     {"condensed_mass_fraction", "condensed mass fraction", Kind::Property, Dimension::None},
     {"mole_fraction", "mole fraction", Kind::Property, Dimension::None},
@@ -140,7 +143,7 @@ Unit ImpliedUnit(const QString& stem)
 // Quantities that are plain numbers.
 bool IsPlainNumber(const QString& stem)
 {
-    for (const char* plain : {"gamma", "cf", "area_ratio", "mach", "exit_mach", "prandtl", "prandtl_number",
+    for (const char* plain : {"gamma", "cf", "area_ratio", "mach", "exit_mach", "prandtl", "prandtl_number", "frozen_prandtl",
                               "condensed_fraction", "condensed_mass_fraction", "mole_fraction"}) {
         if (stem == QLatin1String(plain))
             return true;

@@ -12,6 +12,7 @@
 #include "DeckReader.h"
 #include "EngineApi.h"
 #include "FileText.h"
+#include "GasTransport.h"
 #include "IngredientDatabase.h"
 #include "OwnIngredients.h"
 #include "Report.h"
@@ -133,7 +134,7 @@ public:
         if (!deck.ok())
             return Fail(DeckName() + " " + deck.Account());
         if (m_place.data != nullptr)
-            return Compute(m_place.data->ComputeDeck(deck.deck, DataSpread::Propagate));
+            return Compute(m_place.data->ComputeDeck(deck.deck, true, DataSpread::Propagate));
         const std::optional<std::vector<Ingredient>> ingredients = ReadIngredients(
             setup.paths.ingredientDatabase,
             OwnIngredientsOf(m_place.ownIngredients, Resolve(setup.paths.ingredientDatabase), installed));
@@ -143,7 +144,14 @@ public:
             ReadThermo(setup.paths.thermoData, ElementsOfCase(deck.deck, *ingredients));
         if (!thermo)
             return kEngineNoCase;
-        return Compute(ComputeCase(deck.deck, *ingredients, thermo->species, DataSpread::Propagate));
+        const TransportLoad transport = LoadTransportData(TransportPathBeside(Resolve(setup.paths.thermoData)));
+        CaseOutcome outcome = ComputeCase(deck.deck, *ingredients, thermo->species,
+                                          transport.data ? &*transport.data : nullptr, DataSpread::Propagate);
+        if (!transport.data) {
+            outcome.transportUnavailable = transport.unavailable;
+            outcome.transportFileFaulty = transport.faulty;
+        }
+        return Compute(outcome);
     }
 
 private:
@@ -164,6 +172,10 @@ private:
             Say(message);
         if (!outcome.wrongIngredients.empty())
             return;
+        // A missing transport file is a setting (the report says so); one
+        // that is there and cannot be used is a fault to tell.
+        if (outcome.transportFileFaulty)
+            Say("transport properties not computed: " + outcome.transportUnavailable);
         for (const RunOutcome& run : outcome.runs) {
             if (!run.ok)
                 Say("run " + std::to_string(run.run) + " failed: " + run.message);

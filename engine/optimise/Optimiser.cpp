@@ -750,6 +750,7 @@ CompositionFigures EvaluateComposition(const EngineData& data, const OptimisePro
     input.options.deleteExitCalculations = false;
     input.options.boostAndNozzle = false;
     input.options.listAllSpecies = false;
+    input.transportProperties = false;  // no objective uses them; they would cost a share of each case
     input.components.clear();
     for (std::size_t k = 0; k < problem.ingredients.size() && k < weights.size(); ++k)
         input.components.push_back({problem.ingredients[k].ingredient, weights[k]});

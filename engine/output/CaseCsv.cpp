@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "FileText.h"
+#include "PhaseSplit.h"
 
 namespace {
 
@@ -125,6 +126,59 @@ void UncertaintyColumns(std::vector<Column>& columns)
     }
 }
 
+// The gases' viscosity, conductivity and Prandtl number at one station.
+void TransportColumns(std::vector<Column>& columns, const std::string& prefix,
+                      std::function<const TransportProperties*(const RunView&)> station)
+{
+    auto of = [station](auto get) {
+        return [station, get](const RunView& v) -> Value {
+            const TransportProperties* t = station(v);
+            return t ? Value(get(*t)) : std::nullopt;
+        };
+    };
+    columns.push_back({prefix + "viscosity_Pa_s", of([](const TransportProperties& t) { return t.viscosity; })});
+    columns.push_back({prefix + "conductivity_W_m_K", of([](const TransportProperties& t) { return t.conductivity; })});
+    columns.push_back({prefix + "frozen_conductivity_W_m_K",
+                       of([](const TransportProperties& t) { return t.frozenConductivity; })});
+    columns.push_back({prefix + "prandtl", of([](const TransportProperties& t) { return t.prandtl; })});
+    columns.push_back({prefix + "frozen_prandtl", of([](const TransportProperties& t) { return t.frozenPrandtl; })});
+}
+
+void CondensedColumn(std::vector<Column>& columns, const std::string& prefix,
+                     std::function<const Composition*(const RunView&)> station)
+{
+    columns.push_back({prefix + "condensed_mass_fraction", [station](const RunView& v) -> Value {
+                           const Composition* c = station(v);
+                           return c ? Value(PhaseSplitOf(*v.run.system, *c).condensedMassFraction) : std::nullopt;
+                       }});
+}
+
+// Columns added later come after all the others, so that a reader of the
+// earlier tables finds every column where it was.
+void LaterColumns(std::vector<Column>& columns)
+{
+    TransportColumns(columns, "chamber_", [](const RunView& v) -> const TransportProperties* {
+        return v.run.transport ? &v.run.transport->chamber : nullptr;
+    });
+    TransportColumns(columns, "shifting_throat_", [](const RunView& v) -> const TransportProperties* {
+        return v.run.transport && v.run.transport->exits && v.Exits() ? &v.run.transport->throat : nullptr;
+    });
+    TransportColumns(columns, "shifting_exit_", [](const RunView& v) -> const TransportProperties* {
+        return v.run.transport && v.run.transport->exits && v.Exits() ? &v.run.transport->exit : nullptr;
+    });
+    CondensedColumn(columns, "chamber_", [](const RunView& v) -> const Composition* {
+        if (v.Exits())
+            return &v.run.rocket.shifting.chamber.composition;
+        return v.Chamber() && v.run.system ? &v.run.rocket.chamber.composition : nullptr;
+    });
+    CondensedColumn(columns, "shifting_throat_", [](const RunView& v) -> const Composition* {
+        return v.Exits() ? &v.run.rocket.shifting.throat.composition : nullptr;
+    });
+    CondensedColumn(columns, "shifting_exit_", [](const RunView& v) -> const Composition* {
+        return v.Exits() ? &v.run.rocket.shifting.exit.composition : nullptr;
+    });
+}
+
 std::vector<Column> FigureColumns(int components)
 {
     std::vector<Column> columns;
@@ -155,6 +209,7 @@ std::vector<Column> FigureColumns(int components)
         return v.Exits() ? &v.run.rocket.frozen.exit.properties : nullptr;
     });
     PerformanceColumns(columns, "frozen_", &RocketResult::frozen);
+    LaterColumns(columns);
     UncertaintyColumns(columns);
     return columns;
 }

@@ -1,11 +1,13 @@
 #include "Report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "PhaseSplit.h"
 #include "PrintfText.h"
 #include "SpeciesName.h"
 
@@ -317,6 +319,108 @@ void DesignLines(const RunOutcome& run, Lines& lines)
     }
 }
 
+// A row of figures, one a column, under a label of 28 characters; "-"
+// where a figure has no value.
+template <typename Value>
+void FigureRow(Lines& lines, const char* label, std::size_t columns, Value value, const char* format)
+{
+    PrintfAppend(lines.Open(), "  %-28s", label);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const double v = value(c);
+        if (std::isfinite(v))
+            PrintfAppend(lines.Open(), format, v);
+        else
+            PrintfAppend(lines.Open(), "%12s", "-");
+    }
+    lines.Close();
+}
+
+void ColumnHeading(Lines& lines, const char* heading, const std::vector<Column>& columns)
+{
+    PrintfAppend(lines.Open(), "%-30s", heading);
+    for (const Column& c : columns)
+        PrintfAppend(lines.Open(), "%12s", c.label);
+    lines.Close();
+}
+
+// The gases' viscosity, conductivity, Cp and Prandtl number at the columns'
+// stations, or why they were not computed.
+void TransportLines(const CaseOutcome& outcome, const RunOutcome& run, const std::vector<Column>& columns,
+                    Lines& lines)
+{
+    if (!run.transport) {
+        lines.Add("TRANSPORT PROPERTIES not computed: " +
+                  (outcome.transportUnavailable.empty() ? std::string("no transport data") : outcome.transportUnavailable));
+        return;
+    }
+    const RunTransport& t = *run.transport;
+    const TransportProperties* at[3] = {&t.chamber, &t.throat, &t.exit};
+    const std::size_t n = std::min<std::size_t>(columns.size(), t.exits ? 3 : 1);
+    ColumnHeading(lines, "TRANSPORT PROPERTIES", columns);
+    FigureRow(lines, "Viscosity, Pa s", n, [&](std::size_t c) { return at[c]->viscosity; }, "%12.4e");
+    lines.Add("  With equilibrium reactions");
+    FigureRow(lines, "  Cp, kJ/(kg K)", n, [&](std::size_t c) { return at[c]->cp / 1000.0; }, "%12.4f");
+    FigureRow(lines, "  Conductivity, W/(m K)", n, [&](std::size_t c) { return at[c]->conductivity; }, "%12.5f");
+    FigureRow(lines, "  Prandtl number", n, [&](std::size_t c) { return at[c]->prandtl; }, "%12.4f");
+    lines.Add("  With the composition frozen");
+    FigureRow(lines, "  Cp, kJ/(kg K)", n, [&](std::size_t c) { return at[c]->frozenCp / 1000.0; }, "%12.4f");
+    FigureRow(lines, "  Conductivity, W/(m K)", n, [&](std::size_t c) { return at[c]->frozenConductivity; }, "%12.5f");
+    FigureRow(lines, "  Prandtl number", n, [&](std::size_t c) { return at[c]->frozenPrandtl; }, "%12.4f");
+    lines.Add("  (the gases alone, condensed phases left out, as NASA's CEA computes them:");
+    lines.Add("   NASA's fits of viscosity and conductivity, the mixing rules of RP-1311)");
+}
+
+// The condensed phases' share of the mass, each condensed species', and the
+// gas alone beside the whole mixture.
+void CondensedLines(const RunOutcome& run, const std::vector<Column>& columns, Lines& lines)
+{
+    const ChemicalSystem& s = *run.system;
+    std::vector<PhaseSplit> splits;
+    for (const Column& c : columns)
+        splits.push_back(PhaseSplitOf(s, c.point->composition));
+    const std::size_t n = columns.size();
+    ColumnHeading(lines, "CONDENSED PHASES AND GAS", columns);
+    FigureRow(lines, "Condensed, mass fraction", n, [&](std::size_t c) { return splits[c].condensedMassFraction; },
+              "%12.5f");
+    // Each condensed species present at some station, in the system's order.
+    std::vector<std::size_t> present;
+    for (const PhaseSplit& split : splits) {
+        for (const CondensedShare& share : split.condensed)
+            present.push_back(share.species);
+    }
+    std::sort(present.begin(), present.end());
+    present.erase(std::unique(present.begin(), present.end()), present.end());
+    for (std::size_t species : present) {
+        PrintfAppend(lines.Open(), "    %-26.26s", ChemistsSpeciesName(s.species[species]->name).c_str());
+        for (const PhaseSplit& split : splits) {
+            double share = 0.0;
+            for (const CondensedShare& c : split.condensed)
+                share = c.species == species ? c.massFraction : share;
+            PrintfAppend(lines.Open(), "%12.5f", share);
+        }
+        lines.Close();
+    }
+    FigureRow(lines, "Molecular weight, mixture", n, [&](std::size_t c) {
+        return columns[c].point->properties.molecularWeight; }, "%12.3f");
+    FigureRow(lines, "Molecular weight, gas alone", n, [&](std::size_t c) { return splits[c].gasMolecularWeight; },
+              "%12.3f");
+    FigureRow(lines, "Gamma, mixture", n, [&](std::size_t c) {
+        return columns[c].point->properties.gammaEquilibrium; }, "%12.4f");
+    FigureRow(lines, "Gamma, gas alone", n, [&](std::size_t c) { return splits[c].gasGamma; }, "%12.4f");
+    lines.Add("  (mass fractions of the whole mixture; mixture: as in the table above,");
+    lines.Add("   molecular weight 1/n, gamma with equilibrium; gas alone: its mass over its");
+    lines.Add("   moles, and Cp/Cv = Cp/(Cp - R/M) of the gases, their composition frozen)");
+}
+
+// The sections that follow a computed run's figures.
+void GasAndCondensedLines(const CaseOutcome& outcome, const RunOutcome& run, const std::vector<Column>& columns,
+                          Lines& lines)
+{
+    TransportLines(outcome, run, columns, lines);
+    lines.Add("");
+    CondensedLines(run, columns, lines);
+}
+
 Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
 {
     Lines lines;
@@ -348,6 +452,7 @@ Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
         return lines;
     }
     if (!exits) {
+        GasAndCondensedLines(outcome, run, columns, lines);
         UncertaintyLines(run, lines);
         return lines;
     }
@@ -361,9 +466,12 @@ Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
     lines.Add("");
     PerformanceLines("PERFORMANCE, FROZEN COMPOSITION", r.frozen, densityFactor, lines);
     lines.Add("");
-    UncertaintyLines(run, lines);
-    if (outcome.options.boostAndNozzle)
+    if (outcome.options.boostAndNozzle) {
         DesignLines(run, lines);
+        lines.Add("");
+    }
+    GasAndCondensedLines(outcome, run, columns, lines);
+    UncertaintyLines(run, lines);
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GasTransport.h"
 #include "TextFields.h"
 
 CaseOptions OptionsOf(const DeckValues& deck)
@@ -128,9 +129,26 @@ bool StepsEvenly(const RunOutcome& before, const RunOutcome& last, const RunOutc
     return true;
 }
 
+// The transport properties of a computed run's chamber, throat and exit,
+// at the compositions the report shows.
+RunTransport TransportOfRun(const TransportData& data, const RunOutcome& run)
+{
+    const RocketResult& r = run.rocket;
+    RunTransport transport;
+    transport.exits = r.shifting.computed;
+    const Composition& chamber = transport.exits ? r.shifting.chamber.composition : r.chamber.composition;
+    transport.chamber = TransportOf(data, *run.system, chamber);
+    if (transport.exits) {
+        transport.throat = TransportOf(data, *run.system, r.shifting.throat.composition);
+        transport.exit = TransportOf(data, *run.system, r.shifting.exit.composition);
+    }
+    return transport;
+}
+
 RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int index,
                       const std::vector<Ingredient>& ingredients, const std::vector<Species>& species,
-                      const RunOutcome* previous, const RunOutcome* beforePrevious, DataSpread spread)
+                      const RunOutcome* previous, const RunOutcome* beforePrevious, const TransportData* transport,
+                      DataSpread spread)
 {
     RunOutcome outcome = RunOfDeck(deck, options, index);
     PropellantInput input;
@@ -179,6 +197,8 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
     outcome.ok = outcome.rocket.ok;
     outcome.status = outcome.rocket.status;
     outcome.message = outcome.rocket.message;
+    if (transport != nullptr && outcome.ok)
+        outcome.transport = TransportOfRun(*transport, outcome);
     if (spread == DataSpread::Propagate && outcome.ok)
         outcome.uncertainty = PropagateDataUncertainty(*outcome.system, *outcome.propellant, outcome.rocket, rocket,
                                                        deck.densityExponent);
@@ -188,7 +208,7 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
 }  // namespace
 
 CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
-                        const std::vector<Species>& species, DataSpread spread)
+                        const std::vector<Species>& species, const TransportData* transport, DataSpread spread)
 {
     CaseOutcome outcome;
     outcome.caseName = CaseNameOf(deck.reportLine);
@@ -197,6 +217,8 @@ CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& i
     outcome.options = OptionsOf(deck);
     outcome.runs.reserve(kMaxRuns);
     outcome.wrongIngredients = WrongIngredientNumbers(IngredientNumbers(deck), ingredients);
+    if (transport == nullptr)
+        outcome.transportUnavailable = "no transport data";
     if (!outcome.wrongIngredients.empty()) {
         for (int r = 0; r < deck.runs.runCount && r < kMaxRuns; ++r) {
             outcome.runs.push_back(RunOfDeck(deck, outcome.options, r));
@@ -209,7 +231,7 @@ CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& i
         const RunOutcome* previous = done >= 1 ? &outcome.runs[done - 1] : nullptr;
         const RunOutcome* beforePrevious = done >= 2 ? &outcome.runs[done - 2] : nullptr;
         outcome.runs.push_back(
-            ComputeRun(deck, outcome.options, r, ingredients, species, previous, beforePrevious, spread));
+            ComputeRun(deck, outcome.options, r, ingredients, species, previous, beforePrevious, transport, spread));
     }
     return outcome;
 }

@@ -10,6 +10,8 @@
 #include "IngredientDatabase.h"
 #include "Propellant.h"
 #include "Rocket.h"
+#include "Transport.h"
+#include "TransportData.h"
 
 // Conversions of the units the deck and the report use.
 inline constexpr double kBarPerPsi = 0.0689475729;
@@ -28,6 +30,13 @@ struct CaseOptions {
 };
 CaseOptions OptionsOf(const DeckValues& deck);
 
+// Transport properties of a run's gases at the chamber and, when the
+// expansion was computed, at the throat and exit of the shifting expansion.
+struct RunTransport {
+    TransportProperties chamber, throat, exit;
+    bool exits = false;
+};
+
 // One run of the deck, computed or failed.
 struct RunOutcome {
     int run = 0;                       // 1-based
@@ -41,6 +50,7 @@ struct RunOutcome {
     std::string status;                // ok or a short reason, for the results file
     std::string message;               // the reason in words
     DataUncertainty uncertainty;       // the ingredient data's spread, when asked for and computed
+    std::optional<RunTransport> transport;  // of a computed run, when the data were at hand
 };
 
 struct CaseOutcome {
@@ -52,6 +62,10 @@ struct CaseOutcome {
     // Ingredient numbers outside the database, one message each: they are
     // the same in every run, so no run is computed and none repeats them.
     std::vector<std::string> wrongIngredients;
+    // Why the runs have no transport properties (no data file, say); empty
+    // when they were computed.
+    std::string transportUnavailable;
+    bool transportFileFaulty = false;  // the data file is there but could not be used
     bool AllComputed() const;
 };
 
@@ -63,5 +77,8 @@ std::string CaseNameOf(const std::string& reportLine);
 enum class DataSpread { Skip, Propagate };
 
 // Computes every run of the deck; a run that fails leaves the others alone.
+// With transport data, each computed run gets its transport properties;
+// without, the outcome says they were not computed.
 CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
-                        const std::vector<Species>& species, DataSpread spread = DataSpread::Skip);
+                        const std::vector<Species>& species, const TransportData* transport = nullptr,
+                        DataSpread spread = DataSpread::Skip);

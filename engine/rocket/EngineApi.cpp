@@ -1,9 +1,11 @@
 #include "EngineApi.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "Engine.h"
 #include "FileText.h"
+#include "GasTransport.h"
 #include "ThermoCache.h"
 
 namespace {
@@ -27,8 +29,30 @@ std::optional<EngineData> Make(std::optional<std::vector<Ingredient>> ingredient
 
 }  // namespace
 
+TransportLoad LoadTransportData(const std::string& path)
+{
+    TransportLoad load;
+    const FileText text = FileText::Read(path, kLargestInputFile);
+    if (!text.ok()) {
+        std::error_code error;
+        load.faulty = std::filesystem::exists(path, error);
+        load.unavailable = load.faulty ? Unreadable(text, "transport data file", path) : "no transport data file " + path;
+        return load;
+    }
+    TransportReading reading = ReadTransportData(text.Text());
+    if (!reading.ok()) {
+        load.faulty = true;
+        load.unavailable = path + (reading.line > 0 ? " line " + std::to_string(reading.line) : std::string()) +
+                           ": " + reading.problem;
+        return load;
+    }
+    load.data = std::move(reading.data);
+    return load;
+}
+
 std::optional<EngineData> EngineData::FromTexts(std::string_view ingredientDatabase, std::string_view thermoData,
-                                                std::string& message, std::string_view ownIngredients)
+                                                std::string& message, std::string_view transportData,
+                                                std::string_view ownIngredients)
 {
     std::optional<std::vector<Ingredient>> ingredients;
     IngredientReading shipped = ReadIngredientDatabase(ingredientDatabase);
@@ -39,7 +63,15 @@ std::optional<EngineData> EngineData::FromTexts(std::string_view ingredientDatab
         message = Where("own ingredients", *own.problem);
     else
         ingredients = JoinIngredients(std::move(shipped.ingredients), std::move(own.ingredients), message);
-    return Make(std::move(ingredients), ReadThermoData(thermoData), message);
+    std::optional<EngineData> data = Make(std::move(ingredients), ReadThermoData(thermoData), message);
+    if (data && !transportData.empty()) {
+        TransportReading reading = ReadTransportData(transportData);
+        if (reading.ok())
+            data->SetTransport({std::move(reading.data), "", false});
+        else
+            data->SetTransport({std::nullopt, "transport data line " + std::to_string(reading.line) + ": " + reading.problem, true});
+    }
+    return data;
 }
 
 std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabasePath,
@@ -51,6 +83,16 @@ std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabase
 std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabasePath,
                                            const std::string& thermoDataPath, std::string& message,
                                            const OwnIngredientsFile& own)
+{
+    std::optional<EngineData> data = LoadWithoutTransport(ingredientDatabasePath, thermoDataPath, message, own);
+    if (data)
+        data->SetTransport(LoadTransportData(TransportPathBeside(thermoDataPath)));
+    return data;
+}
+
+std::optional<EngineData> EngineData::LoadWithoutTransport(const std::string& ingredientDatabasePath,
+                                                           const std::string& thermoDataPath, std::string& message,
+                                                           const OwnIngredientsFile& own)
 {
     const FileText database = FileText::Read(ingredientDatabasePath, kLargestInputFile);
     if (database.ok()) {
@@ -70,9 +112,15 @@ std::optional<EngineData> EngineData::Load(const std::string& ingredientDatabase
                 ReadThermoDataCompiled(thermoDataPath, thermo.Text()), message);
 }
 
-CaseOutcome EngineData::ComputeDeck(const DeckValues& deck, DataSpread spread) const
+CaseOutcome EngineData::ComputeDeck(const DeckValues& deck, bool transportProperties, DataSpread spread) const
 {
-    return ComputeCase(deck, m_ingredients, m_species, spread);
+    CaseOutcome outcome =
+        ComputeCase(deck, m_ingredients, m_species, transportProperties ? Transport() : nullptr, spread);
+    if (transportProperties && !m_transport.data) {
+        outcome.transportUnavailable = m_transport.unavailable;
+        outcome.transportFileFaulty = m_transport.faulty;
+    }
+    return outcome;
 }
 
 namespace {
@@ -135,7 +183,7 @@ CaseResult ComputeOneCase(const EngineData& data, const CaseInput& input)
         result.message = "a case has 1 to " + std::to_string(kMaxComponents) + " components";
         return result;
     }
-    CaseOutcome outcome = data.ComputeDeck(DeckOf(input), input.spread);
+    CaseOutcome outcome = data.ComputeDeck(DeckOf(input), input.transportProperties, input.spread);
     result.run = std::move(outcome.runs.front());
     result.ok = result.run.ok;
     result.status = result.run.status;

@@ -24,22 +24,38 @@
 #include "IngredientDatabase.h"
 #include "OwnIngredients.h"
 #include "ThermoData.h"
+#include "TransportData.h"
+
+// The transport data file, read, or why there are no transport data.
+struct TransportLoad {
+    std::optional<TransportData> data;
+    std::string unavailable;   // "no transport data file PATH", or what is wrong with it
+    bool faulty = false;       // the file is there but could not be used
+};
+
+// Reads the transport data file at PATH.
+TransportLoad LoadTransportData(const std::string& path);
 
 class EngineData {
 public:
     // Reads the ingredient database, the own ingredients (the file OWN, by
     // default "ingredients.daf" beside the database; see OwnIngredients.h)
     // and the thermochemical data file (every species, whatever its
-    // elements).  Nothing, and the reason in message, when any cannot be read.
+    // elements).  Nothing, and the reason in message, when any cannot be
+    // read.  The transport data file beside the thermochemical data
+    // (transport.daf) is read too when it is there; without it the cases are
+    // computed without transport properties.
     static std::optional<EngineData> Load(const std::string& ingredientDatabasePath,
                                           const std::string& thermoDataPath, std::string& message);
     static std::optional<EngineData> Load(const std::string& ingredientDatabasePath,
                                           const std::string& thermoDataPath, std::string& message,
                                           const OwnIngredientsFile& own);
 
-    // The same from the files' texts; OWNINGREDIENTS is the own file's text.
+    // The same from the files' texts; an empty transport text: none;
+    // OWNINGREDIENTS is the own file's text.
     static std::optional<EngineData> FromTexts(std::string_view ingredientDatabase, std::string_view thermoData,
-                                               std::string& message, std::string_view ownIngredients = {});
+                                               std::string& message, std::string_view transportData = {},
+                                               std::string_view ownIngredients = {});
 
     EngineData(EngineData&&) = default;
     EngineData& operator=(EngineData&&) = default;
@@ -51,16 +67,28 @@ public:
     const std::vector<Ingredient>& Ingredients() const { return m_ingredients; }
     const std::vector<Species>& AllSpecies() const { return m_species; }
 
-    // Every run of a deck, as the program computes them (the program asks
-    // for the data's spread).
-    CaseOutcome ComputeDeck(const DeckValues& deck, DataSpread spread = DataSpread::Skip) const;
+    // The transport data, when they were read; else why not.
+    const TransportData* Transport() const { return m_transport.data ? &*m_transport.data : nullptr; }
+    const TransportLoad& TransportFile() const { return m_transport; }
+    void SetTransport(TransportLoad transport) { m_transport = std::move(transport); }
+
+    // Every run of a deck, as the program computes them; without the
+    // transport properties when asked (they cost a little per run), with
+    // the data's spread when asked (the program asks; one more rocket a run).
+    CaseOutcome ComputeDeck(const DeckValues& deck, bool transportProperties = true,
+                            DataSpread spread = DataSpread::Skip) const;
 
     EngineData(std::vector<Ingredient> ingredients, std::vector<Species> species)
         : m_ingredients(std::move(ingredients)), m_species(std::move(species)) {}
 
 private:
+    static std::optional<EngineData> LoadWithoutTransport(const std::string& ingredientDatabasePath,
+                                                          const std::string& thermoDataPath, std::string& message,
+                                                          const OwnIngredientsFile& own);
+
     std::vector<Ingredient> m_ingredients;
     std::vector<Species> m_species;
+    TransportLoad m_transport{std::nullopt, "no transport data", false};
 };
 
 // One component of a case: its line in the ingredient database (from 1) and
@@ -79,6 +107,7 @@ struct CaseInput {
     double cp[3] = {0.3, 0.0, 0.0};         // the solid's Cp = a + bT + cT^2, cal/(g K)
     double densityExponent = 1.0;           // of the density-Isp product
     CaseOptions options;                    // ions, no exit calculations, design table
+    bool transportProperties = true;        // the gases' viscosity, conductivity, ... (run.transport)
     DataSpread spread = DataSpread::Skip;   // the data's spread in run.uncertainty: one more rocket
 };
 

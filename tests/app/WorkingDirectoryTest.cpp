@@ -29,6 +29,7 @@ protected:
         fs::create_directories(m_installed);
         std::ofstream(m_installed / "kalcoded.daf") << "installed database\n";
         std::ofstream(m_installed / "jannaf.daf") << "installed thermo\n";
+        std::ofstream(m_installed / "transport.daf") << "installed transport\n";
     }
     void TearDown() override { fs::remove_all(m_root); }
 
@@ -47,7 +48,22 @@ TEST_F(WorkingDirectoryTest, HomeFolderLeadsToTheCaseFolderMadeOnFirstStart)
     EXPECT_EQ(ChooseWorkingDirectory(m_home, m_installed, m_cases), m_cases);
     EXPECT_EQ(Read(m_cases / "kalcoded.daf"), "installed database\n");
     EXPECT_EQ(Read(m_cases / "jannaf.daf"), "installed thermo\n");
+    EXPECT_EQ(Read(m_cases / "transport.daf"), "installed transport\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_home), fs::directory_iterator()), 1) << "only .local";
+}
+
+// A case folder made before the transport data were installed gets them at
+// the next start, beside the thermochemical data where the engine looks, and
+// keeps the rest.  Catches a user's folder left without transport
+// properties for good.
+TEST_F(WorkingDirectoryTest, LaterStartAddsADataFileTheFolderLacks)
+{
+    fs::create_directories(m_cases);
+    std::ofstream(m_cases / "kalcoded.daf") << "older database\n";
+    std::ofstream(m_cases / "jannaf.daf") << "older thermo\n";
+    EXPECT_EQ(ChooseWorkingDirectory(m_home, m_installed, m_cases), m_cases);
+    EXPECT_EQ(Read(m_cases / "transport.daf"), "installed transport\n");
+    EXPECT_EQ(Read(m_cases / "jannaf.daf"), "older thermo\n");
 }
 
 // A database the user extended in the case folder survives the next start.

@@ -94,6 +94,11 @@ private slots:
             "Exit thermal conductivity, shifting (W/(m K))", "Exit");
         row("Prandtl number", "shifting_throat_prandtl", "Throat Prandtl number, shifting", "Throat");
         row("condensed fraction", "chamber_condensed_mass_fraction", "Chamber condensed mass fraction", "Chamber");
+        // The engine's transport columns, the reactions' part left out in the frozen ones.
+        row("engine's conductivity", "chamber_conductivity_W_m_K", "Chamber thermal conductivity (W/(m K))", "Chamber");
+        row("frozen conductivity", "shifting_exit_frozen_conductivity_W_m_K",
+            "Exit thermal conductivity (frozen composition), shifting (W/(m K))", "Exit");
+        row("frozen Prandtl number", "chamber_frozen_prandtl", "Chamber Prandtl number (frozen composition)", "Chamber");
         row("uncertainty after the unit", "shifting_isp_N_s_kg_uncertainty", "Isp uncertainty, shifting (N s/kg)",
             "Performance");
         row("uncertainty before the unit", "chamber_temperature_uncertainty_K", "Chamber temperature uncertainty (K)",

@@ -246,7 +246,7 @@ TEST_F(BatchTest, LibraryMatchesTheProgram)
     ASSERT_TRUE(deck.ok());
     // The program asks for the ingredient data's spread; the library's
     // callers ask as they need.
-    const CaseOutcome outcome = data->ComputeDeck(deck.deck, DataSpread::Propagate);
+    const CaseOutcome outcome = data->ComputeDeck(deck.deck, true, DataSpread::Propagate);
     EXPECT_EQ(FormatReport(outcome), report);
     EXPECT_EQ(FormatResultsCsv(&outcome), results);
 

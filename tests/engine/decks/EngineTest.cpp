@@ -482,6 +482,109 @@ TEST_F(EngineRunTest, WrongIngredientNumbersAreToldOnceEach)
     }
 }
 
+// The field of COLUMN in run ROW (1 first) of the case table beside the report.
+std::string CaseTableField(const std::string& table, std::size_t row, const std::string& column)
+{
+    const std::vector<std::string> lines = Lines(table);
+    if (lines.size() <= row)
+        return "<no row>";
+    const std::vector<std::string> names = Split(lines[0]), fields = Split(lines[row]);
+    for (std::size_t k = 0; k < names.size() && k < fields.size(); ++k) {
+        if (names[k] == column)
+            return fields[k];
+    }
+    return "<no column>";
+}
+
+// The gases' transport properties and the condensed phases follow a run's
+// figures (after the nozzle design data when asked for), before the next
+// run: the report's earlier bytes stay where they were.  Catches the new
+// sections put among the existing tables.
+TEST_F(EngineRunTest, TransportAndCondensedSectionsEndEachRun)
+{
+    m_record.m_boostAndNozzle = 1;
+    CopyCaseToRunTable(m_record, m_table);
+    AddRun(1500.0, 14.696, {70, 12, 18});
+    ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
+    const std::string report = Read("demo.out");
+    std::size_t at = 0;
+    for (const char* heading : {"RUN 1 ", "PERFORMANCE, FROZEN COMPOSITION", "IDEAL BOOST VELOCITIES",
+                                "TRANSPORT PROPERTIES ", "CONDENSED PHASES AND GAS", "RUN 2 ",
+                                "IDEAL BOOST VELOCITIES", "TRANSPORT PROPERTIES ", "CONDENSED PHASES AND GAS",
+                                "SUMMARY OF RUNS"}) {
+        const std::size_t found = report.find(heading, at);
+        ASSERT_NE(found, std::string::npos) << heading << " after " << at;
+        at = found + 1;
+    }
+    EXPECT_NE(report.find("  Viscosity, Pa s"), std::string::npos);
+    EXPECT_NE(report.find("    Al2O3(L)"), std::string::npos);
+    EXPECT_NE(report.find("  Gamma, gas alone"), std::string::npos);
+}
+
+// Without a transport data file beside the thermochemical data every run is
+// computed as before; the report says the transport properties were not
+// computed, naming the file, and the case table leaves their columns empty
+// while it has the condensed fractions.  Catches a missing file breaking the
+// rocket runs, or passed over unsaid.
+TEST_F(EngineRunTest, MissingTransportFileLeavesTheRunsAlone)
+{
+    const fs::path thermo = m_dir / "jannaf.daf";
+    fs::copy_file(DataPath("jannaf.daf"), thermo);
+    m_thermo = thermo.string();
+    ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
+    EXPECT_EQ(m_errors.find("transport"), std::string::npos) << m_errors;
+    const std::string report = Read("demo.out");
+    EXPECT_NE(report.find("PERFORMANCE, SHIFTING EQUILIBRIUM"), std::string::npos);
+    EXPECT_NE(report.find("TRANSPORT PROPERTIES not computed: no transport data file " + (m_dir / "transport.daf").string()),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("Viscosity"), std::string::npos);
+    EXPECT_NE(report.find("Condensed, mass fraction"), std::string::npos);
+    const std::string table = Read("demo.csv");
+    EXPECT_EQ(CaseTableField(table, 1, "status"), "ok");
+    EXPECT_EQ(CaseTableField(table, 1, "chamber_viscosity_Pa_s"), "");
+    EXPECT_EQ(CaseTableField(table, 1, "shifting_exit_prandtl"), "");
+    EXPECT_NEAR(std::strtod(CaseTableField(table, 1, "shifting_exit_condensed_mass_fraction").c_str(), nullptr), 0.34,
+                0.001);
+}
+
+// A transport data file that cannot be read is told on the errors stream
+// and in the report, naming its line, and the runs are computed all the
+// same.  Catches a damaged file read into wrong properties, or failing the
+// runs.
+TEST_F(EngineRunTest, FaultyTransportFileIsToldAndTheRunsGoOn)
+{
+    const fs::path thermo = m_dir / "jannaf.daf";
+    fs::copy_file(DataPath("jannaf.daf"), thermo);
+    m_thermo = thermo.string();
+    WriteFile("transport.daf", "species N2\nviscosity 300 1000 1 2 x 4\n");
+    ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
+    const std::string where = (m_dir / "transport.daf").string() + " line 2: viscosity: not a number: \"x\"";
+    EXPECT_NE(m_errors.find("transport properties not computed: " + where), std::string::npos) << m_errors;
+    EXPECT_NE(Read("demo.out").find("TRANSPORT PROPERTIES not computed: " + where), std::string::npos);
+    EXPECT_EQ(CaseTableField(Read("demo.csv"), 1, "status"), "ok");
+}
+
+// With the exit calculations off the chamber alone has transport properties
+// and a condensed fraction; the throat's and exit's columns stay empty.
+// Catches figures of stations never computed.
+TEST_F(EngineRunTest, ChamberAloneHasTheChambersTransport)
+{
+    m_record.m_deleteExitCalcs = 1;
+    ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
+    const std::string table = Read("demo.csv");
+    EXPECT_NEAR(std::strtod(CaseTableField(table, 1, "chamber_viscosity_Pa_s").c_str(), nullptr), 9.8794e-5, 1e-8);
+    EXPECT_NEAR(std::strtod(CaseTableField(table, 1, "chamber_condensed_mass_fraction").c_str(), nullptr), 0.30737, 0.0002);
+    EXPECT_EQ(CaseTableField(table, 1, "shifting_throat_viscosity_Pa_s"), "");
+    EXPECT_EQ(CaseTableField(table, 1, "shifting_exit_condensed_mass_fraction"), "");
+    const std::string report = Read("demo.out");
+    const std::size_t transport = report.find("TRANSPORT PROPERTIES ");
+    ASSERT_NE(transport, std::string::npos);
+    const std::string heading = report.substr(transport, report.find('\n', transport) - transport);
+    EXPECT_NE(heading.find("CHAMBER"), std::string::npos) << heading;
+    EXPECT_EQ(heading.find("THROAT"), std::string::npos) << heading;
+}
+
 // The first number past the shipped database and what the refusal of it
 // says: the database grows, its lines are counted where they are read.
 const std::string kPastTheDatabase = std::to_string(ShippedIngredients().size() + 1);

@@ -247,6 +247,26 @@ const Figure kFigures[] = {
     {"frozen_ivac_N_s_kg", "  Vacuum specific impulse", 1, 0, 0.05},
     {"frozen_ivac_lbf_s_lbm", "  Vacuum specific impulse", 1, 1, 0.005},
     {"frozen_density_isp_lbf_s_lbm_g_cm3_n", "  Density specific impulse", 1, 0, 0.005},
+    // The transport properties (occurrence 0 with equilibrium reactions, 1
+    // frozen) and the condensed phases, columns added after all others.
+    {"chamber_viscosity_Pa_s", "  Viscosity, Pa s", 0, 0, 5e-9},
+    {"chamber_conductivity_W_m_K", "    Conductivity, W/(m K)", 0, 0, 0.000005},
+    {"chamber_frozen_conductivity_W_m_K", "    Conductivity, W/(m K)", 1, 0, 0.000005},
+    {"chamber_prandtl", "    Prandtl number", 0, 0, 0.00005},
+    {"chamber_frozen_prandtl", "    Prandtl number", 1, 0, 0.00005},
+    {"shifting_throat_viscosity_Pa_s", "  Viscosity, Pa s", 0, 1, 5e-9},
+    {"shifting_throat_conductivity_W_m_K", "    Conductivity, W/(m K)", 0, 1, 0.000005},
+    {"shifting_throat_frozen_conductivity_W_m_K", "    Conductivity, W/(m K)", 1, 1, 0.000005},
+    {"shifting_throat_prandtl", "    Prandtl number", 0, 1, 0.00005},
+    {"shifting_throat_frozen_prandtl", "    Prandtl number", 1, 1, 0.00005},
+    {"shifting_exit_viscosity_Pa_s", "  Viscosity, Pa s", 0, 2, 5e-9},
+    {"shifting_exit_conductivity_W_m_K", "    Conductivity, W/(m K)", 0, 2, 0.000005},
+    {"shifting_exit_frozen_conductivity_W_m_K", "    Conductivity, W/(m K)", 1, 2, 0.000005},
+    {"shifting_exit_prandtl", "    Prandtl number", 0, 2, 0.00005},
+    {"shifting_exit_frozen_prandtl", "    Prandtl number", 1, 2, 0.00005},
+    {"chamber_condensed_mass_fraction", "  Condensed, mass fraction", 0, 0, 0.000005},
+    {"shifting_throat_condensed_mass_fraction", "  Condensed, mass fraction", 0, 1, 0.000005},
+    {"shifting_exit_condensed_mass_fraction", "  Condensed, mass fraction", 0, 2, 0.000005},
     // The ingredient data's spread: the number after the figure on its line.
     {"chamber_temperature_K_uncertainty", "  Chamber temperature", 0, 1, 0.005},
     {"shifting_cstar_m_s_uncertainty", "  c*, shifting", 0, 1, 0.05},
@@ -300,6 +320,23 @@ TEST_F(CaseCsvTest, ColumnsHoldTheReportsNumbers)
                 << figure.column;
         }
     }
+}
+
+// The columns of the case table as they were before the transport and
+// condensed-phase columns came (tests/data/case-table-columns-three-components.txt,
+// a three-component case's header line) keep their names and places; the
+// later ones follow them.  Catches a column inserted among the earlier ones,
+// which would shift every spreadsheet and script reading the table by place.
+TEST_F(CaseCsvTest, EarlierColumnsKeepTheirPlaces)
+{
+    ASSERT_EQ(Run(), kEngineAllRuns);
+    std::string earlier = ReadTextFile(std::string(WTHARSEL_TEST_DATA_DIR) + "/case-table-columns-three-components.txt");
+    while (!earlier.empty() && (earlier.back() == '\n' || earlier.back() == '\r'))
+        earlier.pop_back();
+    const std::string header = SplitLines(Read("trio.csv")).at(0);
+    ASSERT_GT(header.size(), earlier.size());
+    EXPECT_EQ(header.substr(0, earlier.size() + 1), earlier + ",");
+    EXPECT_EQ(header.substr(earlier.size() + 1, 23), "chamber_viscosity_Pa_s,");
 }
 
 // The tables are the same bytes when the process's locale writes decimal

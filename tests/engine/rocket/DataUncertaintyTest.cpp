@@ -49,7 +49,7 @@ std::vector<Ingredient> WithOwn(const std::string& own)
 RunOutcome Computed(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
                     DataSpread spread = DataSpread::Propagate)
 {
-    CaseOutcome outcome = ComputeCase(deck, ingredients, ShippedSpecies(), spread);
+    CaseOutcome outcome = ComputeCase(deck, ingredients, ShippedSpecies(), nullptr, spread);
     EXPECT_TRUE(outcome.AllComputed());
     return outcome.runs.front();
 }
@@ -168,8 +168,8 @@ TEST(DataUncertainty, LeavesTheResultsAlone)
         for (int k = 0; k < 3; ++k)
             deck.runs.mass[k][r] = deck.runs.mass[k][0];
     }
-    const CaseOutcome with = ComputeCase(deck, ShippedIngredients(), ShippedSpecies(), DataSpread::Propagate);
-    const CaseOutcome without = ComputeCase(deck, ShippedIngredients(), ShippedSpecies(), DataSpread::Skip);
+    const CaseOutcome with = ComputeCase(deck, ShippedIngredients(), ShippedSpecies(), nullptr, DataSpread::Propagate);
+    const CaseOutcome without = ComputeCase(deck, ShippedIngredients(), ShippedSpecies(), nullptr, DataSpread::Skip);
     const std::string a = FormatCaseCsv(with), b = FormatCaseCsv(without);
     const std::size_t header = a.find('\n');
     ASSERT_EQ(a.substr(0, header), b.substr(0, header));
@@ -196,7 +196,7 @@ TEST(DataUncertainty, UnstatedLinesAreNamedNotCounted)
                             "Old oxidiser ; N 1 H 4 CL 1 O 4 ; -295.767 ; 1.95\n";
     // The outcome points into the ingredients: they live as long as it.
     const std::vector<Ingredient> ingredients = WithOwn(own);
-    CaseOutcome some = ComputeCase(Deck({41, 1001, 1}), ingredients, ShippedSpecies(), DataSpread::Propagate);
+    CaseOutcome some = ComputeCase(Deck({41, 1001, 1}), ingredients, ShippedSpecies(), nullptr, DataSpread::Propagate);
     ASSERT_TRUE(some.AllComputed());
     const DataUncertainty& u = some.runs[0].uncertainty;
     ASSERT_EQ(u.unstated.size(), 1u);
@@ -206,7 +206,7 @@ TEST(DataUncertainty, UnstatedLinesAreNamedNotCounted)
     const std::string report = FormatReport(some);
     EXPECT_NE(report.find("Not counted: component 2 (Old binder) states no uncertainty"), std::string::npos) << report;
 
-    CaseOutcome none = ComputeCase(Deck({1002, 1001}, {85.0, 15.0}), ingredients, ShippedSpecies(), DataSpread::Propagate);
+    CaseOutcome none = ComputeCase(Deck({1002, 1001}, {85.0, 15.0}), ingredients, ShippedSpecies(), nullptr, DataSpread::Propagate);
     ASSERT_TRUE(none.AllComputed());
     EXPECT_FALSE(none.runs[0].uncertainty.anyStated);
     EXPECT_NE(FormatReport(none).find("None of the ingredients states the uncertainty"), std::string::npos);
@@ -218,7 +218,7 @@ TEST(DataUncertainty, UnstatedLinesAreNamedNotCounted)
 // contributors, and the case table ends in the spread's columns.
 TEST(DataUncertainty, ReportAndTableCarryTheSpread)
 {
-    const CaseOutcome outcome = ComputeCase(Deck(), ShippedIngredients(), ShippedSpecies(), DataSpread::Propagate);
+    const CaseOutcome outcome = ComputeCase(Deck(), ShippedIngredients(), ShippedSpecies(), nullptr, DataSpread::Propagate);
     ASSERT_TRUE(outcome.AllComputed());
     const DataUncertainty& u = outcome.runs[0].uncertainty;
     const std::string report = FormatReport(outcome);
