@@ -25,6 +25,7 @@
 #include "DataExchange.h"
 #include "EngineSetupFile.h"
 #include "IngredientDlg.h"
+#include "IngredientsWindow.h"
 #include "ParametricDlg.h"
 #include "Resources.h"
 #include "GlobalRunTable.h"
@@ -100,6 +101,7 @@ void CCaseDlg::CreateMenus()
     add(run, "&Run\tEnter", [this] { OnCommand(IDOK); });
     add(run, "&Parametric Run...", [this] { OnCommand(IDC_PARAMETRIC_RUN); });
     QMenu* tools = m_menuBar->addMenu("&Tools");
+    add(tools, "&Ingredients...", &CCaseDlg::OnIngredients);
     add(tools, "&Optimise...", &CCaseDlg::OnOptimise);
     QMenu* help = m_menuBar->addMenu("&Help");
     add(help, "&Field help\tF1", [this] { OnHelpInfo(); });
@@ -358,6 +360,25 @@ void CCaseDlg::ShowSavedCase(const SavedCase& saved)
     SetDlgItemText(IDC_CHAMBER_PRESSURE, form.chamberPressure);
     SetDlgItemText(IDC_EXHAUST_PRESSURE, form.exhaustPressure);
     ApplySavedRuns(saved.deck);
+}
+
+void CCaseDlg::OnIngredients()
+{
+    for (IngredientsWindow* open : findChildren<IngredientsWindow*>()) {
+        if (open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    auto* window = new IngredientsWindow(this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->OnSaved([this] {
+        for (int row = 1; row <= kMaxComponents; ++row)
+            ShowIngredientName(row);
+    });
+    window->show();
 }
 
 void CCaseDlg::OnAboutButton()

@@ -50,6 +50,12 @@ public:
     // optimiser is open, it is brought to the front instead.
     void OnOptimise();
 
+    // Tools -> Ingredients...: the shipped and own ingredients in one window
+    // beside the form (IngredientsWindow.h); when it saves the own file, the
+    // names beside the rows are read again.  While it is open, it is brought
+    // to the front instead.
+    void OnIngredients();
+
     // Icon 128, at both sizes, for as long as the form lives.
     const QIcon m_hIcon;
 
