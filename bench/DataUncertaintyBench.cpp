@@ -60,7 +60,8 @@ Timing Time(const EngineData& data, const DeckValues& deck, int repeats)
     for (int k = 0; k < repeats; ++k) {
         for (DataSpread spread : {DataSpread::Skip, DataSpread::Propagate}) {
             const auto start = std::chrono::steady_clock::now();
-            const CaseOutcome outcome = data.ComputeDeck(deck, spread);
+            // As the program computes a deck: transport properties too.
+            const CaseOutcome outcome = data.ComputeDeck(deck, true, spread);
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!outcome.AllComputed())
                 std::fprintf(stderr, "a run failed\n");

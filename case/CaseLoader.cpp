@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -39,6 +40,40 @@ LoadedCase FormTexts(const DeckValues& deck)
     return form;
 }
 
+// The side file's text, or nothing when it cannot be read whole.
+std::optional<std::string> ReadSmallFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return text;
+}
+
+// The case's inputs beyond the deck into SAVED.
+void ReadSavedExtras(const std::string& caseFile, SavedCase& saved)
+{
+    const std::string path = caseFile + ".opt";
+    if (!Exists(path))
+        return;
+    const std::optional<std::string> text = ReadSmallFile(path);
+    const DeckOptionsReading reading = text ? ReadDeckOptions(*text) : DeckOptionsReading{};
+    if (text && reading.ok()) {
+        saved.extras = reading.options;
+        return;
+    }
+    const std::string why = text ? reading.Account(path) : "cannot read " + path;
+    saved.extrasMessage = "The inputs beyond the deck of " + caseFile + " are not loaded (" + why +
+                          "); the case's next Run replaces " + path + ".";
+}
+
 }  // namespace
 
 SavedCase ReadSavedCase(const std::string& caseFile)
@@ -70,6 +105,7 @@ SavedCase ReadSavedCase(const std::string& caseFile)
     saved.status = SavedCase::Status::Loaded;
     saved.deck = reading.deck;
     saved.form = FormTexts(reading.deck);
+    ReadSavedExtras(caseFile, saved);
     return saved;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DeckOptions.h"
 #include "DeckReader.h"
 #include "GlobalRunTable.h"
 
@@ -33,10 +34,15 @@ struct SavedCase {
     std::string message;   // for Malformed: which file and what is wrong with it
     LoadedCase form;       // for Loaded
     DeckValues deck;       // for Loaded: what ApplySavedRuns puts into the table
+    // For Loaded: the inputs beyond the deck kept beside it in "<case>.opt"
+    // (none when there is no such file); when it cannot be read, none, and
+    // extrasMessage says why.
+    DeckOptions extras;
+    std::string extrasMessage;
 };
 
 // Reads "<caseFile>.inp" in the working directory, for reading only, so a
-// read-only saved case loads too.
+// read-only saved case loads too, and its side file "<caseFile>.opt".
 SavedCase ReadSavedCase(const std::string& caseFile);
 
 // The loaded deck's runs into the table: the run count, runs 2 to the count

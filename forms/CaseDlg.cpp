@@ -26,6 +26,7 @@
 #include "EngineSetupFile.h"
 #include "IngredientDlg.h"
 #include "IngredientsWindow.h"
+#include "NozzleDlg.h"
 #include "ParametricDlg.h"
 #include "Resources.h"
 #include "GlobalRunTable.h"
@@ -91,6 +92,9 @@ void CCaseDlg::CreateMenus()
     add(m_fileMenu, "&New", [this] { OnFileNew(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
     add(m_fileMenu, "&Open...", [this] { OnFileOpen(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
     add(m_fileMenu, "&Save", [this] { OnFileSave(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    QMenu* exports = m_fileMenu->addMenu("&Export");
+    m_exportOpenMotor = add(exports, "&openMotor motor...", [this] { OnExportOpenMotor(); });
+    m_exportOpenMotor->setEnabled(false);
     m_fileMenu->addSeparator();
     QAction* exitSeparator = m_fileMenu->addSeparator();
     exitSeparator->setObjectName("recent end");
@@ -102,6 +106,7 @@ void CCaseDlg::CreateMenus()
     add(run, "&Parametric Run...", [this] { OnCommand(IDC_PARAMETRIC_RUN); });
     QMenu* tools = m_menuBar->addMenu("&Tools");
     add(tools, "&Ingredients...", &CCaseDlg::OnIngredients);
+    add(tools, "&Nozzle...", &CCaseDlg::OnNozzle);
     add(tools, "&Optimise...", &CCaseDlg::OnOptimise);
     QMenu* help = m_menuBar->addMenu("&Help");
     add(help, "&Field help\tF1", [this] { OnHelpInfo(); });
@@ -195,6 +200,7 @@ bool CCaseDlg::HasCaseFileName()
 void CCaseDlg::OnFileNew()
 {
     m_record = CaseRecord();
+    m_extras = DeckOptions();
     UpdateData(false);
     EnableIngredientRows(1);
     FocusWithoutHandlers(IDC_CASE_FILE);
@@ -237,7 +243,7 @@ void CCaseDlg::OnFileSave()
 {
     if (!HasCaseFileName())
         return;
-    if (SaveCase(m_record, *this))
+    if (SaveCase(m_record, *this, m_extras))
         ShowStatus("saved " + m_record.m_caseFile + ".inp");
 }
 
@@ -332,6 +338,11 @@ bool CCaseDlg::LoadNamedCase()
     if (saved.status != SavedCase::Status::Loaded)
         return false;
     ShowSavedCase(saved);
+    // The case's own inputs beyond the deck, or none: another case's nozzle
+    // must not stay with it.
+    m_extras = saved.extras;
+    if (!saved.extrasMessage.empty())
+        ShowError(saved.extrasMessage);
     ShowStatus("loaded " + m_record.m_caseFile + ".inp");
     return true;
 }
@@ -381,6 +392,22 @@ void CCaseDlg::OnIngredients()
     window->show();
 }
 
+void CCaseDlg::OnNozzle()
+{
+    CNozzleDlg dialog(m_extras, this);
+    const QPointer<QWidget> focused = focusWidget();
+    const bool taken = dialog.exec() == QDialog::Accepted;
+    RestoreFocus(focused);
+    if (!taken)
+        return;
+    m_extras = dialog.Extras();
+    if (!HasNozzle(m_extras))
+        ShowStatus("no nozzle: the report has no delivered-performance estimate");
+    else
+        ShowStatus("nozzle: half-angle " + ExactNumberText(*m_extras.nozzleHalfAngleDeg).toStdString() +
+                   " deg, throat " + ExactNumberText(*m_extras.throatDiameterMm).toStdString() + " mm");
+}
+
 void CCaseDlg::OnAboutButton()
 {
     CAboutDlg about;
@@ -412,7 +439,10 @@ void CCaseDlg::OnOK()
 {
     if (!HasCaseFileName())
         return;
-    RunCase(m_record, *this);
+    if (RunCase(m_record, *this, m_extras)) {
+        m_lastRunCase = m_record.m_caseFile;
+        m_exportOpenMotor->setEnabled(true);
+    }
     ShowStatus("ran " + m_record.m_caseFile);
 }
 

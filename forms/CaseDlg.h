@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CaseRecord.h"
+#include "DeckOptions.h"
 #include "Dialog.h"
 #include "IngredientCatalog.h"
 #include "RunCase.h"
@@ -23,8 +24,9 @@ inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 //
 // Beside each ingredient row the form names the row's ingredient from the
 // database; beside the fields it gives their units.  A menu bar above the
-// controls offers File (New, Open..., Save, the last eight cases, Exit),
-// Run, Tools and Help; a status line below them says what was done.
+// controls offers File (New, Open..., Save, Export, the last eight cases,
+// Exit), Run, Tools (Nozzle..., Optimise...) and Help; a status line below
+// them says what was done.
 struct SavedCase;
 
 class CCaseDlg : public CDialog, public RunCaseHost {
@@ -55,6 +57,22 @@ public:
     // names beside the rows are read again.  While it is open, it is brought
     // to the front instead.
     void OnIngredients();
+
+    // Tools > Nozzle...: the case's inputs beyond the deck (the nozzle of the
+    // delivered-performance estimate) in CNozzleDlg.  Run writes them beside
+    // the deck and the case's copy; loading a case by name brings its own
+    // back, or none.
+    void OnNozzle();
+    const DeckOptions& Extras() const { return m_extras; }
+
+    // File > Export > openMotor motor...: the case the last Run computed
+    // ("<case>.inp" and "<case>.opt" as that Run wrote them), computed again
+    // in process and written as an openMotor motor with the burn rate asked
+    // for in COpenMotorDlg (CaseExport.cpp).  Before any Run there is nothing
+    // to export and the entry is disabled.
+    void OnExportOpenMotor();
+    // The case name of the last Run; empty before one.
+    const std::string& LastRunCase() const { return m_lastRunCase; }
 
     // Icon 128, at both sizes, for as long as the form lives.
     const QIcon m_hIcon;
@@ -112,8 +130,11 @@ private:
 
     CaseRecord m_record;
     IngredientCatalog m_catalog;
+    DeckOptions m_extras;
+    std::string m_lastRunCase;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QAction* m_exportOpenMotor = nullptr;
     QStatusBar* m_statusLine = nullptr;
     QMetaObject::Connection m_focusWatch;
 };

@@ -31,7 +31,30 @@ bool WriteDeckAndClose(std::FILE* deck, const CaseRecord& record)
 
 }  // namespace
 
-bool WriteCaseDeck(CaseRecord& record, RunCaseHost& host)
+bool WriteSideFile(const std::string& path, const DeckOptions& extras)
+{
+    std::error_code error;
+    if (extras.Empty()) {
+        std::filesystem::remove(path, error);
+        return !error;
+    }
+    const std::string partial = path + ".writing";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const std::string text = FormatDeckOptions(extras);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        std::filesystem::rename(partial, path, error);
+    if (!written || !closed || error) {
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    return true;
+}
+
+bool WriteCaseDeck(CaseRecord& record, RunCaseHost& host, const DeckOptions& extras)
 {
     // Opened for writing without emptying it yet: a Run the form refuses
     // leaves the last deck as it was.
@@ -52,12 +75,18 @@ bool WriteCaseDeck(CaseRecord& record, RunCaseHost& host)
         host.ShowError("Error writing input.dat");
         return false;
     }
+    // The engine reads input.opt with input.dat: a stale one would bring
+    // another case's nozzle.
+    if (!WriteSideFile("input.opt", extras)) {
+        host.ShowError("Error writing input.opt");
+        return false;
+    }
     return true;
 }
 
-bool SaveCase(CaseRecord& record, RunCaseHost& host)
+bool SaveCase(CaseRecord& record, RunCaseHost& host, const DeckOptions& extras)
 {
-    if (!WriteCaseDeck(record, host))
+    if (!WriteCaseDeck(record, host, extras))
         return false;
     // Copied beside and then renamed over the case's copy, so that a copy
     // that fails half-way leaves the old one whole.
@@ -73,14 +102,23 @@ bool SaveCase(CaseRecord& record, RunCaseHost& host)
         host.ShowError("Error writing " + copy);
         return false;
     }
+    const std::string options = record.m_caseFile + ".opt";
+    if (!WriteSideFile(options, extras)) {
+        host.ShowError("Error writing " + options);
+        return false;
+    }
     return true;
 }
 
-void RunCase(CaseRecord& record, RunCaseHost& host)
+bool RunCase(CaseRecord& record, RunCaseHost& host, const DeckOptions& extras)
 {
-    if (!WriteCaseDeck(record, host))
-        return;
+    if (!WriteCaseDeck(record, host, extras))
+        return false;
     RunCommandLine(host, "copy input.dat " + record.m_caseFile + ".inp");
+    const std::string options = record.m_caseFile + ".opt";
+    if (!WriteSideFile(options, extras))
+        host.ShowError("Error writing " + options);
     RunCommandLine(host, "tharsel");
     RunCommandLine(host, "notepad " + record.m_caseFile + ".out");
+    return true;
 }

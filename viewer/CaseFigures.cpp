@@ -12,6 +12,10 @@ const char* const kKeyFigures[] = {
     "frozen_isp",          "shifting_ivac",  "frozen_ivac",  "shifting_density_isp", "shifting_exit_temperature",
 };
 
+// The delivered-performance estimate's figures, in the summary when some
+// run has them (the case was run with nozzle inputs).
+const char* const kEstimateFigures[] = {"delivered_isp", "isp_efficiency"};
+
 bool IsMass(const QString& column)
 {
     return column.startsWith(QLatin1String("mass_"));
@@ -151,6 +155,15 @@ QList<const ShownColumn*> CaseFigures::SummaryColumns() const
     for (const char* figure : kKeyFigures) {
         if (const ShownColumn* column = FindFigure(QString::fromLatin1(figure)))
             summary << column;
+    }
+    for (const char* figure : kEstimateFigures) {
+        const ShownColumn* column = FindFigure(QString::fromLatin1(figure));
+        for (int r = 0; column != nullptr && r < m_table.rows.size(); ++r) {
+            if (Value(r, *column)) {
+                summary << column;
+                break;
+            }
+        }
     }
     return summary;
 }

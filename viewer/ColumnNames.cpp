@@ -124,6 +124,7 @@ const Quantity kQuantities[] = {
     {"isp_vacuum", "Vacuum Isp", Kind::Performance, Dimension::SpecificImpulse},
     {"isp_sea_level", "Sea-level Isp", Kind::Performance, Dimension::SpecificImpulse},
     {"delivered_isp", "Delivered Isp", Kind::Performance, Dimension::SpecificImpulse},
+    {"isp_efficiency", "Isp efficiency", Kind::Performance, Dimension::None},
     {"density_isp", "Density-Isp", Kind::Performance, Dimension::DensityImpulse},
     {"exit_mach", "Exit Mach number", Kind::Performance, Dimension::None},
     {"exhaust_pressure", "Exhaust pressure", Kind::Performance, Dimension::None},
@@ -144,7 +145,7 @@ Unit ImpliedUnit(const QString& stem)
 bool IsPlainNumber(const QString& stem)
 {
     for (const char* plain : {"gamma", "cf", "area_ratio", "mach", "exit_mach", "prandtl", "prandtl_number", "frozen_prandtl",
-                              "condensed_fraction", "condensed_mass_fraction", "mole_fraction"}) {
+                              "condensed_fraction", "condensed_mass_fraction", "mole_fraction", "isp_efficiency"}) {
         if (stem == QLatin1String(plain))
             return true;
     }
@@ -348,7 +349,7 @@ int ShownDecimals(const ColumnName& name, const Unit& shown)
         {"molecular_weight", 3}, {"gamma", 4}, {"cp", 4}, {"cv", 4}, {"cf", 4}, {"area_ratio", 4},
         {"mach", 3}, {"exit_mach", 3}, {"enthalpy", 2}, {"entropy", 4}, {"internal_energy", 2},
         {"prandtl", 4}, {"prandtl_number", 4}, {"condensed_fraction", 4}, {"condensed_mass_fraction", 4},
-        {"impetus", 1},
+        {"impetus", 1}, {"isp_efficiency", 4},
     };
     for (const auto& entry : fixed) {
         if (stem == QLatin1String(entry.stem))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine.h"
+#include "OpenMotorCommand.h"
 #include "OptimiseCommand.h"
 
 namespace {
@@ -17,6 +18,9 @@ const char kUsage[] =
     "       tharsel --optimise --objective isp|density-isp|cstar|ivac [--frozen]\n"
     "               --pc P --pe P [--atm] [--max-tc K] [--own-ingredients FILE]\n"
     "               --ingredient N:MIN:MAX ...\n"
+    "       tharsel --openmotor OUT.ric --burn-rate A:N [--own-ingredients FILE] DECK\n"
+    "The first and last take the nozzle flags: --nozzle-half-angle DEG\n"
+    "--throat-diameter MM [--particle-diameter UM] [--combustion-efficiency X].\n"
     "\n"
     "Computes the combustion and rocket performance of solid propellants.\n"
     "\n"
@@ -29,6 +33,18 @@ const char kUsage[] =
     "the deck's directory, and its results in the file named after the deck with\n"
     "\".results.csv\" in place of its extension.  A deck that fails is told on\n"
     "standard error, prefixed with its path; the others are computed all the same.\n"
+    "\n"
+    "Inputs beyond the deck are read from the file beside it named after it with\n"
+    "\".opt\" in place of its extension (input.opt beside input.dat): one\n"
+    "\"key = value\" a line, keys nozzle_half_angle_deg, throat_diameter_mm,\n"
+    "particle_diameter_um and combustion_efficiency.  The nozzle flags override\n"
+    "them for every deck.  With a nozzle (half-angle and throat diameter), the\n"
+    "report estimates the delivered specific impulse, each loss itemised.\n"
+    "\n"
+    "With --openmotor, computes DECK and writes OUT.ric, an openMotor motor file:\n"
+    "the propellant (density; per run the chamber temperature, molar mass and a\n"
+    "ratio of specific heats that gives openMotor our c*; the burn rate\n"
+    "r = A (P / 1 MPa)^N mm/s) and, with nozzle inputs, the nozzle.\n"
     "\n"
     "With --optimise, finds the weights of 2 to 10 ingredients (each by its line\n"
     "in the ingredient database, between MIN and MAX weight percent, summing to\n"
@@ -47,12 +63,20 @@ const char kUsage[] =
     "  --ingredient N:MIN:MAX  ingredient N between MIN and MAX weight %\n"
     "  --own-ingredients FILE  the analyst's own ingredients, numbered 1001 on\n"
     "               (default: ingredients.daf beside the ingredient database)\n"
+    "  --nozzle-half-angle DEG  conical nozzle half-angle (a bell: its equivalent cone)\n"
+    "  --throat-diameter MM     nozzle throat diameter\n"
+    "  --particle-diameter UM   condensed particles' diameter (default for aluminium\n"
+    "                           oxide: a correlation on the throat diameter)\n"
+    "  --combustion-efficiency X  combustion efficiency, 0 to 1 (default 1)\n"
+    "  --openmotor OUT.ric  write DECK as an openMotor motor file\n"
+    "  --burn-rate A:N      the burn rate for --openmotor, A in mm/s at 1 MPa\n"
     "  --help       show this text\n"
     "  --version    show the version\n"
     "\n"
-    "Exit status: 0 every run of every deck computed (or the optimum found);\n"
-    "1 some run failed (or no composition met the cap); 2 a setup file, deck or\n"
-    "data file could not be used, or a wrong argument.\n";
+    "Exit status: 0 every run of every deck computed (or the optimum found, or\n"
+    "the motor written); 1 some run failed (or no composition met the cap); 2 a\n"
+    "setup file, deck, options file or data file could not be used, or a wrong\n"
+    "argument.\n";
 
 int Refuse(const std::string& message)
 {
@@ -64,24 +88,33 @@ int Refuse(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    // --optimise is a command of its own, unless help or the version is asked for.
-    bool optimise = false;
+    // --optimise and --openmotor are commands of their own, unless help or
+    // the version is asked for.
+    bool optimise = false, openMotor = false;
     for (int k = 1; k < argc && std::string_view(argv[k]) != "--"; ++k) {
         const std::string_view argument = argv[k];
         if (argument == "--help" || argument == "--version") {
-            optimise = false;
+            optimise = openMotor = false;
             break;
         }
         optimise = optimise || argument == "--optimise";
+        openMotor = openMotor || argument == "--openmotor";
     }
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (optimise && openMotor)
+        return Refuse("--optimise and --openmotor are commands of their own");
     if (optimise)
-        return RunOptimiseCommand(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
+        return RunOptimiseCommand(arguments, stdout, stderr);
+    if (openMotor)
+        return RunOpenMotorCommand(arguments, stderr);
     std::vector<std::string> decks;
     std::string ownIngredients;
     unsigned jobs = 0;
     bool options = true;
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view argument = argv[k];
+    DeckOptions flags;
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string_view argument = arguments[k];
+        std::string fault;
         if (options && argument == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -93,13 +126,16 @@ int main(int argc, char** argv)
         if (options && argument == "--optimise") {
         } else if (options && argument == "--") {
             options = false;
+        } else if (options && TakeDeckOptionFlag(arguments, k, flags, fault)) {
+            if (!fault.empty())
+                return Refuse(fault);
         } else if (options && (argument == "--jobs" || argument == "-j")) {
-            const std::string_view count = k + 1 < argc ? std::string_view(argv[++k]) : std::string_view();
+            const std::string_view count = k + 1 < arguments.size() ? std::string_view(arguments[++k]) : std::string_view();
             const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), jobs);
             if (count.empty() || error != std::errc() || end != count.data() + count.size() || jobs == 0)
                 return Refuse("--jobs needs a number of 1 or more");
         } else if (options && argument == "--own-ingredients") {
-            ownIngredients = k + 1 < argc ? argv[++k] : "";
+            ownIngredients = k + 1 < arguments.size() ? arguments[++k] : "";
             if (ownIngredients.empty())
                 return Refuse("--own-ingredients needs a file");
         } else if (options && argument.size() > 1 && argument[0] == '-') {
@@ -109,6 +145,6 @@ int main(int argc, char** argv)
         }
     }
     if (decks.empty())
-        return RunEngine(".", stderr, ownIngredients);
-    return RunDecks(decks, jobs, stderr, ownIngredients);
+        return RunEngine(".", stderr, flags, ownIngredients);
+    return RunDecks(decks, jobs, stderr, flags, ownIngredients);
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <optional>
 #include <vector>
 
 #include "CaseCsv.h"
+#include "Delivered.h"
 #include "CaseRun.h"
 #include "DeckReader.h"
 #include "EngineApi.h"
@@ -95,6 +97,7 @@ struct DeckPlace {
     std::string setupDirectory;         // of setup.kal; relative data paths start there
     std::string resultsPath;            // empty: the one setup.kal names
     const EngineData* data = nullptr;   // the data files, when read beforehand
+    DeckOptions flags;                  // the command line's, over the side file's
     std::string ownIngredients;         // the own file named; empty: the one beside the database
 };
 
@@ -133,8 +136,11 @@ public:
             return Fail(Unreadable(deckText, "input deck", m_place.deckPath));
         if (!deck.ok())
             return Fail(DeckName() + " " + deck.Account());
+        const std::optional<DeckOptions> extras = ReadDeckExtras(m_place.deckPath, DeckName(), m_place.flags, failure);
+        if (!extras)
+            return Fail(failure);
         if (m_place.data != nullptr)
-            return Compute(m_place.data->ComputeDeck(deck.deck, true, DataSpread::Propagate));
+            return Compute(m_place.data->ComputeDeck(deck.deck, true, DataSpread::Propagate), *extras);
         const std::optional<std::vector<Ingredient>> ingredients = ReadIngredients(
             setup.paths.ingredientDatabase,
             OwnIngredientsOf(m_place.ownIngredients, Resolve(setup.paths.ingredientDatabase), installed));
@@ -151,12 +157,13 @@ public:
             outcome.transportUnavailable = transport.unavailable;
             outcome.transportFileFaulty = transport.faulty;
         }
-        return Compute(outcome);
+        return Compute(std::move(outcome), *extras);
     }
 
 private:
-    int Compute(const CaseOutcome& outcome)
+    int Compute(CaseOutcome outcome, const DeckOptions& extras)
     {
+        AddDeliveredPerformance(outcome, extras);
         TellProblems(outcome);
         WriteReport(FormatReport(outcome));
         WriteCaseTables(&outcome);
@@ -325,10 +332,40 @@ std::string Unreadable(const FileText& file, const std::string& what, const std:
     return std::string(failure) + " the " + what + " " + path;
 }
 
-int RunEngine(const std::string& directory, std::FILE* errors, const std::string& ownIngredients)
+std::optional<DeckOptions> ReadDeckExtras(const std::string& deckPath, const std::string& shownDeck,
+                                          const DeckOptions& flags, std::string& failure)
 {
-    EngineRun run(DeckPlace{InDirectory(directory, "input.dat"), directory, directory, "", nullptr, ownIngredients},
-                  "");
+    const std::string path = DeckOptionsPath(deckPath);
+    const std::string shown = DeckOptionsPath(shownDeck);
+    DeckOptions file;
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        const FileText text = ReadWholeFile(path);
+        if (!text.ok()) {
+            failure = Unreadable(text, "options file", shown);
+            return std::nullopt;
+        }
+        const DeckOptionsReading reading = ReadDeckOptions(text.Text());
+        if (!reading.ok()) {
+            failure = reading.Account(shown);
+            return std::nullopt;
+        }
+        file = reading.options;
+    }
+    const DeckOptions options = OverriddenBy(file, flags);
+    const std::string incomplete = IncompleteNozzle(options);
+    if (!incomplete.empty()) {
+        failure = (file.Empty() ? std::string("the command line") : shown) + ": " + incomplete;
+        return std::nullopt;
+    }
+    return options;
+}
+
+int RunEngine(const std::string& directory, std::FILE* errors, const DeckOptions& flags,
+              const std::string& ownIngredients)
+{
+    EngineRun run(
+        DeckPlace{InDirectory(directory, "input.dat"), directory, directory, "", nullptr, flags, ownIngredients}, "");
     const int status = run.Run();
     std::fputs(run.Messages().c_str(), errors);
     return status;
@@ -342,7 +379,7 @@ std::string BatchResultsPath(const std::string& deckPath)
     return (extension ? deckPath.substr(0, dot) : deckPath) + ".results.csv";
 }
 
-int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors,
+int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors, const DeckOptions& flags,
              const std::string& ownIngredients)
 {
     const std::optional<EngineData> data = LoadBatchData(ownIngredients);
@@ -358,7 +395,7 @@ int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* er
         for (std::size_t k = next++; k < decks.size(); k = next++) {
             const std::string& path = decks[k];
             EngineRun run(DeckPlace{path, DirectoryOf(path), ".", BatchResultsPath(path), data ? &*data : nullptr,
-                                    ownIngredients},
+                                    flags, ownIngredients},
                           path + ": ");
             const int status = run.Run();
             int seen = worst.load();

@@ -177,6 +177,14 @@ void LaterColumns(std::vector<Column>& columns)
     CondensedColumn(columns, "shifting_exit_", [](const RunView& v) -> const Composition* {
         return v.Exits() ? &v.run.rocket.shifting.exit.composition : nullptr;
     });
+    // The delivered-performance estimate, empty without nozzle inputs or
+    // where a loss could not be estimated.
+    columns.push_back({"delivered_isp_N_s_kg", [](const RunView& v) -> Value {
+                           return v.run.delivered ? v.run.delivered->deliveredIsp : std::nullopt;
+                       }});
+    columns.push_back({"isp_efficiency", [](const RunView& v) -> Value {
+                           return v.run.delivered ? v.run.delivered->efficiency : std::nullopt;
+                       }});
 }
 
 std::vector<Column> FigureColumns(int components)

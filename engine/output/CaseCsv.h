@@ -9,7 +9,9 @@
 // beside its report "<case>.out":
 //   "<case>.csv"          one row per run: the run, its status, the inputs
 //                         (pressures, each component's mass) and every figure
-//                         of the chamber, throat and exit, shifting and frozen;
+//                         of the chamber, throat and exit, shifting and frozen,
+//                         then the delivered Isp and its efficiency (empty
+//                         without nozzle inputs);
 //   "<case>-species.csv"  one row per run and species: the mole fraction at
 //                         the chamber, throat and exit (shifting equilibrium),
 //                         condensed species marked.

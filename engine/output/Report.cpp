@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Delivered.h"
 #include "PhaseSplit.h"
 #include "PrintfText.h"
 #include "SpeciesName.h"
@@ -291,6 +292,93 @@ void UncertaintyLines(const RunOutcome& run, Lines& lines)
     lines.Add("");
 }
 
+const char* ParticleOrigin(ParticleSize size)
+{
+    switch (size) {
+    case ParticleSize::Given:
+        return "given";
+    case ParticleSize::Correlated:
+        return "none given: Hermsen's, from the throat diameter";
+    default:
+        return "";
+    }
+}
+
+// TEXT in lines of at most 78 columns, broken at blanks, the lines after
+// the first starting with INDENT.
+void WrappedLines(Lines& lines, const std::string& text, const std::string& indent)
+{
+    constexpr std::size_t kWidth = 78;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at + 1);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + word.size() > kWidth) {
+            lines.Add(line);
+            line = indent + word.substr(word.front() == ' ' ? 1 : 0);
+        } else {
+            line += word;
+        }
+        at = end;
+    }
+    if (!line.empty())
+        lines.Add(line);
+}
+
+void LossLine(Lines& lines, const char* label, double fraction, double ideal)
+{
+    lines.Printf("  %-40s %9.1f %9.3f", label, fraction * ideal, fraction * 100.0);
+}
+
+// The delivered-performance estimate of one run: the nozzle, the particles,
+// each loss in N s/kg and percent of the ideal Isp, and the models' sources.
+void DeliveredLines(const DeckOptions& extras, const DeliveredEstimate& e, const RunOutcome& run, Lines& lines)
+{
+    const IdealFlow flow = IdealFlowOf(run);
+    lines.Add("DELIVERED PERFORMANCE (estimate)");
+    lines.Printf("  Nozzle: conical half-angle %.2f deg, throat diameter %.3f mm, Ae/At %.4f",
+                 *extras.nozzleHalfAngleDeg, *extras.throatDiameterMm, flow.areaRatio);
+    if (e.particleSize == ParticleSize::NotNeeded) {
+        lines.Add("  Condensed phase at throat: none");
+    } else {
+        lines.Printf("  Condensed phase at throat %.4f mol/100 g, aluminium oxide %.1f %% by mass",
+                     flow.condensedMolesPer100g, flow.aluminaMassShare * 100.0);
+        if (e.particleSize == ParticleSize::Unknown)
+            lines.Add("  Particle diameter: none given, and no published correlation for these products");
+        else
+            lines.Printf("  Particle diameter %.3f um (%s)", e.particleDiameterUm, ParticleOrigin(e.particleSize));
+    }
+    const double ideal = e.idealIsp;
+    lines.Printf("  %-40s %9s %9s", "", "N s/kg", "percent");
+    lines.Printf("  %-40s %9.1f %9.3f", "Ideal specific impulse (shifting)", ideal, 100.0);
+    LossLine(lines, "Divergence loss", e.divergence, ideal);
+    if (e.twoPhase)
+        LossLine(lines, "Two-phase flow loss", *e.twoPhase, ideal);
+    else
+        lines.Printf("  %-40s %s", "Two-phase flow loss", "not estimated (give particle_diameter_um)");
+    LossLine(lines, "Boundary-layer loss", e.boundaryLayer, ideal);
+    LossLine(lines, "Kinetics loss", e.kinetics, ideal);
+    char combustion[64];
+    std::snprintf(combustion, sizeof combustion, "Combustion loss (efficiency %.4f)", 1.0 - e.combustion);
+    LossLine(lines, combustion, e.combustion, ideal);
+    if (e.deliveredIsp) {
+        lines.Printf("  %-40s %9.1f %9.3f", "Delivered specific impulse", *e.deliveredIsp, *e.efficiency * 100.0);
+        lines.Printf("  %-40s %9.2f lbf s/lbm", "", Lbf(*e.deliveredIsp));
+    } else {
+        lines.Printf("  %-40s %s", "Delivered specific impulse", "not estimated (a loss is missing)");
+    }
+    for (const std::string& caution : e.cautions)
+        WrappedLines(lines, "  Caution: " + caution, "    ");
+    lines.Add("  Models: divergence (1 + cos a)/2 of a cone (Malina 1940; Sutton & Biblarz,");
+    lines.Add("    Rocket Propulsion Elements, eq. 3-34); two-phase flow, boundary layer (steady,");
+    lines.Add("    C1 = 0.00365) and kinetics: the Solid Performance Program's correlations");
+    lines.Add("    (Coats et al., AFRPL-TR-75-36, 1975); aluminium oxide particle size: Hermsen,");
+    lines.Add("    J. Spacecraft and Rockets 18(6), 1981.  Losses add as fractions of the ideal Isp.");
+}
+
 void DesignLines(const RunOutcome& run, Lines& lines)
 {
     const RocketResult& r = run.rocket;
@@ -452,6 +540,8 @@ Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
         return lines;
     }
     if (!exits) {
+        if (HasNozzle(outcome.extras))
+            lines.Add("DELIVERED PERFORMANCE (estimate): not computed, the exit calculations are off");
         GasAndCondensedLines(outcome, run, columns, lines);
         UncertaintyLines(run, lines);
         return lines;
@@ -466,6 +556,10 @@ Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
     lines.Add("");
     PerformanceLines("PERFORMANCE, FROZEN COMPOSITION", r.frozen, densityFactor, lines);
     lines.Add("");
+    if (run.delivered) {
+        DeliveredLines(outcome.extras, *run.delivered, run, lines);
+        lines.Add("");
+    }
     if (outcome.options.boostAndNozzle) {
         DesignLines(run, lines);
         lines.Add("");

@@ -14,6 +14,8 @@ const char* const kColumns[] = {
     "throat_pressure_psia", "exit_temperature_K", "exit_molecular_weight", "exit_mach", "area_ratio",
     "cstar_m_s", "cf", "isp_m_s", "isp_vacuum_m_s", "density_isp", "frozen_exit_temperature_K",
     "frozen_area_ratio", "frozen_cstar_m_s", "frozen_isp_m_s", "frozen_isp_vacuum_m_s",
+    // The delivered-performance estimate, empty without nozzle inputs.
+    "delivered_isp_N_s_kg", "isp_efficiency",
 };
 
 // Always with a decimal point, in the C locale's notation.
@@ -46,6 +48,8 @@ std::string Line(const CaseOutcome& outcome, const RunOutcome& run)
         when(exits, s.isp), when(exits, s.ispVacuum), when(exits, densityIsp),
         when(exits, f.exit.properties.temperature), when(exits, f.exit.areaRatio), when(exits, f.cstar),
         when(exits, f.isp), when(exits, f.ispVacuum),
+        run.delivered ? run.delivered->deliveredIsp : std::nullopt,
+        run.delivered ? run.delivered->efficiency : std::nullopt,
     };
     std::string line = std::to_string(run.run) + "," + run.status;
     for (const std::optional<double>& value : values)

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "DataUncertainty.h"
+#include "DeckOptions.h"
 #include "DeckReader.h"
+#include "DeliveredPerformance.h"
 #include "Equilibrium.h"
 #include "IngredientDatabase.h"
 #include "Propellant.h"
@@ -51,6 +53,9 @@ struct RunOutcome {
     std::string message;               // the reason in words
     DataUncertainty uncertainty;       // the ingredient data's spread, when asked for and computed
     std::optional<RunTransport> transport;  // of a computed run, when the data were at hand
+    // The delivered-performance estimate, when the deck's options give a
+    // nozzle and the run computed its expansions (Delivered.h).
+    std::optional<DeliveredEstimate> delivered;
 };
 
 struct CaseOutcome {
@@ -59,6 +64,7 @@ struct CaseOutcome {
     DeckValues deck;
     CaseOptions options;
     std::vector<RunOutcome> runs;
+    DeckOptions extras;                // the inputs beyond the deck (its side file, flags)
     // Ingredient numbers outside the database, one message each: they are
     // the same in every run, so no run is computed and none repeats them.
     std::vector<std::string> wrongIngredients;

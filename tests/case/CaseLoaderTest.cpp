@@ -107,6 +107,37 @@ TEST_F(SavedCaseTest, MalformedDeckSaysWhichFileAndWhatIsWrong)
 
 // Runs beyond the deck's count come from the table's run 1, not the run 1 of
 // the deck; components beyond the deck's count in its runs are zero.
+// A case's side file comes back with it; without one the case has no
+// extras (nothing of an earlier case's survives); a malformed one is named
+// and leaves the extras empty while the deck still loads.  Catches a case
+// whose nozzle is lost on loading, or a typo passed over.
+TEST_F(SavedCaseTest, SideFileComesBackWithTheCase)
+{
+    Write("demo.inp", ReadFile(WTHARSEL_TEST_DATA "/example-two-runs.deck"));
+    SavedCase saved = ReadSavedCase("demo");
+    ASSERT_EQ(saved.status, SavedCase::Status::Loaded);
+    EXPECT_TRUE(saved.extras.Empty());
+    EXPECT_EQ(saved.extrasMessage, "");
+
+    Write("demo.opt", "nozzle_half_angle_deg = 15\nthroat_diameter_mm = 25.4\nparticle_diameter_um = 4\n");
+    saved = ReadSavedCase("demo");
+    ASSERT_EQ(saved.status, SavedCase::Status::Loaded);
+    EXPECT_EQ(*saved.extras.nozzleHalfAngleDeg, 15.0);
+    EXPECT_EQ(*saved.extras.throatDiameterMm, 25.4);
+    EXPECT_EQ(*saved.extras.particleDiameterUm, 4.0);
+
+    Write("demo.opt", "nozzle_half_angle_deg = 15\nthroat = 25.4\n");
+    saved = ReadSavedCase("demo");
+    ASSERT_EQ(saved.status, SavedCase::Status::Loaded);
+    EXPECT_TRUE(saved.extras.Empty());
+    EXPECT_NE(saved.extrasMessage.find("demo.opt line 2: unknown key \"throat\""), std::string::npos)
+        << saved.extrasMessage;
+
+    // A side file without its deck loads nothing.
+    fs::remove("demo.inp");
+    EXPECT_EQ(ReadSavedCase("demo").status, SavedCase::Status::Missing);
+}
+
 TEST(ApplySavedRuns, ThreeComponentsTwoRuns)
 {
     DeckReading reading = ReadInputDeck(ReadFile(WTHARSEL_TEST_DATA "/example-two-runs.deck"));

@@ -42,6 +42,8 @@ public:
     CommandOutcome System(const std::string& commandLine) override
     {
         commands.push_back(commandLine);
+        if (beforeCommand)
+            beforeCommand(commandLine);
         if (commandLine.rfind("copy ", 0) == 0 && copyDiskSpace > 0) {
             const FileSizeLimit full(copyDiskSpace);
             return RunCommand(commandLine);
@@ -50,6 +52,7 @@ public:
     }
 
     std::function<bool()> take = [] { return true; };
+    std::function<void(const std::string&)> beforeCommand;  // looks at the files a command meets
     rlim_t copyDiskSpace = 0;  // when set, the disk is full beyond this during the copy
     int takes = 0;
     std::vector<std::string> errors;
@@ -396,6 +399,90 @@ TEST_F(RunCaseTest, WithoutNotepadTheReportOpensInOurViewer)
 
     EXPECT_EQ(m_host.errors, Lines{});
     EXPECT_EQ(Starts(), (Lines{"tharsel", "tharsel saw demo.inp", "viewer [demo.out]", "viewer saw demo.out"}));
+}
+
+DeckOptions Nozzle()
+{
+    DeckOptions extras;
+    extras.nozzleHalfAngleDeg = 15.0;
+    extras.throatDiameterMm = 25.4;
+    return extras;
+}
+
+// The inputs beyond the deck: input.opt is there, whole, when the engine
+// starts, and the case keeps its own copy beside its deck.  Catches the side
+// file written after the engine ran, or left only in input.opt (a case
+// loaded by name would lose its nozzle).
+TEST_F(RunCaseTest, ExtrasGoBesideTheDeckAndTheCase)
+{
+    m_record.m_caseFile = "demo";
+    std::string seen = "input.opt not seen";
+    m_host.beforeCommand = [&seen](const std::string& command) {
+        if (command == "tharsel")
+            seen = fs::exists("input.opt") ? ReadWholeFile("input.opt") : "no input.opt";
+    };
+    RunCase(m_record, m_host, Nozzle());
+
+    const std::string expected = FormatDeckOptions(Nozzle());
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(ReadWholeFile("demo.opt"), expected);
+    EXPECT_EQ(m_host.errors, Lines{});
+    Names files = FilesOfOneRun("demo");
+    files.insert({"input.opt", "demo.opt"});
+    EXPECT_EQ(Files(), files);
+}
+
+// A Run without extras removes the side files an earlier Run left.
+// Catches a stale input.opt giving the next case the last one's nozzle.
+TEST_F(RunCaseTest, RunWithoutExtrasRemovesStaleSideFiles)
+{
+    m_record.m_caseFile = "demo";
+    RunCase(m_record, m_host, Nozzle());
+    ASSERT_TRUE(fs::exists("input.opt"));
+    bool stale = true;
+    m_host.beforeCommand = [&stale](const std::string& command) {
+        if (command == "tharsel")
+            stale = fs::exists("input.opt");
+    };
+    RunCase(m_record, m_host);
+    EXPECT_FALSE(stale);
+    EXPECT_FALSE(fs::exists("demo.opt"));
+    EXPECT_EQ(Files(), FilesOfOneRun("demo"));
+    EXPECT_EQ(m_host.errors, Lines{});
+}
+
+// A side file that cannot be written stops the Run before any command, so
+// the engine never computes without the nozzle the user gave; a case's copy
+// that cannot be written is told and the Run goes on.
+TEST_F(RunCaseTest, SideFileThatCannotBeWritten)
+{
+    m_record.m_caseFile = "demo";
+    fs::create_directories("input.opt/occupied");
+    RunCase(m_record, m_host, Nozzle());
+    EXPECT_EQ(m_host.errors, Lines{"Error writing input.opt"});
+    EXPECT_EQ(m_host.commands, Lines{});
+    EXPECT_FALSE(fs::exists("input.opt.writing"));
+
+    fs::remove_all("input.opt");
+    m_host.errors.clear();
+    fs::create_directories("demo.opt/occupied");
+    RunCase(m_record, m_host, Nozzle());
+    EXPECT_EQ(m_host.errors, Lines{"Error writing demo.opt"});
+    EXPECT_EQ(m_host.commands, CommandsFor("demo"));
+    EXPECT_EQ(Starts(), StartsOfOneRun("demo"));
+}
+
+// Save keeps the case's extras beside its deck too.
+TEST_F(RunCaseTest, SaveWritesTheSideFiles)
+{
+    m_record.m_caseFile = "demo";
+    EXPECT_TRUE(SaveCase(m_record, m_host, Nozzle()));
+    EXPECT_EQ(ReadWholeFile("input.opt"), FormatDeckOptions(Nozzle()));
+    EXPECT_EQ(ReadWholeFile("demo.opt"), FormatDeckOptions(Nozzle()));
+    EXPECT_EQ(m_host.commands, Lines{});
+    EXPECT_TRUE(SaveCase(m_record, m_host));
+    EXPECT_FALSE(fs::exists("input.opt"));
+    EXPECT_FALSE(fs::exists("demo.opt"));
 }
 
 struct ShellName {

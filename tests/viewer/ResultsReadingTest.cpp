@@ -96,11 +96,12 @@ class ResultsReadingTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_pcSeries, m_peSeries, m_weightSeries, m_oneRun;
+    QString m_pcSeries, m_peSeries, m_weightSeries, m_oneRun, m_delivered;
 
     // Computes the deck of RUNS with the engine in a folder of its own
-    // whose setup.kal names the project's data; the report's path.
-    QString EngineCase(const QString& name, const QList<DeckRun>& runs)
+    // whose setup.kal names the project's data, with OPTIONS as the deck's
+    // side file when given; the report's path.
+    QString EngineCase(const QString& name, const QList<DeckRun>& runs, const QString& options = QString())
     {
         const QString folder = m_dir.filePath(name);
         QDir().mkpath(folder);
@@ -118,7 +119,10 @@ private:
         const QString data = QStringLiteral(WTHARSEL_DATA_DIR);
         const QString setup = QStringLiteral("HD\n%1/kalcoded.daf\n%2/notused\n%1/jannaf.daf\n%2/tharsel.out\n")
                                   .arg(data, folder);
-        for (const auto& [file, text] : {std::pair{QStringLiteral("input.dat"), deck}, std::pair{QStringLiteral("setup.kal"), setup}}) {
+        for (const auto& [file, text] : {std::pair{QStringLiteral("input.dat"), deck}, std::pair{QStringLiteral("setup.kal"), setup},
+                                         std::pair{QStringLiteral("input.opt"), options}}) {
+            if (text.isEmpty())
+                continue;
             QFile out(QDir(folder).filePath(file));
             if (!out.open(QIODevice::WriteOnly) || out.write(text.toLatin1()) != text.size())
                 return QString();
@@ -167,7 +171,9 @@ private slots:
         m_weightSeries = EngineCase(QStringLiteral("al"), {{1000, 14.696, {78, 14, 8}}, {1000, 14.696, {73, 14, 13}},
                                                            {1000, 14.696, {68, 14, 18}}, {1000, 14.696, {63, 14, 23}}});
         m_oneRun = EngineCase(QStringLiteral("one"), {{1000, 14.696, usual}});
-        for (const QString& report : {m_pcSeries, m_peSeries, m_weightSeries, m_oneRun})
+        m_delivered = EngineCase(QStringLiteral("nozzle"), {{500, 14.696, usual}, {1000, 14.696, usual}},
+                                 QStringLiteral("nozzle_half_angle_deg = 15\nthroat_diameter_mm = 25.4\n"));
+        for (const QString& report : {m_pcSeries, m_peSeries, m_weightSeries, m_oneRun, m_delivered})
             QVERIFY2(!report.isEmpty(), "the engine computed every case");
     }
 
@@ -214,6 +220,31 @@ private slots:
         QVERIFY2(shared.contains(QStringLiteral("AP\u00a068\u00a0%")) && shared.contains(QStringLiteral("Al\u00a018\u00a0%"))
                      && shared.contains(QStringLiteral("Exhaust pressure")),
                  qPrintable(shared));
+    }
+
+    // A case run with nozzle inputs shows its delivered Isp and Isp
+    // efficiency in the Summary, the Isp in the window's units; a case
+    // without shows neither (summaryHeadersInWords).  Catches the estimate
+    // left to "All columns" or shown in the wrong unit.
+    void deliveredIspInTheSummary()
+    {
+        const std::optional<ResultsTable> table = ReadResultsTable(CaseTablePath(m_delivered));
+        QVERIFY(table);
+        TextViewer viewer;
+        Show(viewer, m_delivered, UnitSystem::US);
+        viewer.ShowPage(QStringLiteral("Summary"));
+        QTableView* summary = Table(viewer, "summary");
+        const QStringList headers = Headers(summary);
+        const int delivered = static_cast<int>(headers.indexOf(QStringLiteral("Isp, delivered (lbf s/lbm)")));
+        const int efficiency = static_cast<int>(headers.indexOf(QStringLiteral("Isp efficiency")));
+        QVERIFY2(delivered >= 0 && efficiency >= 0, qPrintable(headers.join(QStringLiteral(" | "))));
+        for (int r = 0; r < 2; ++r) {
+            const double isp = *table->Number(r, table->ColumnIndex(QStringLiteral("delivered_isp_N_s_kg")));
+            const double ratio = *table->Number(r, table->ColumnIndex(QStringLiteral("isp_efficiency")));
+            QCOMPARE(summary->model()->index(r, delivered).data().toString(), QString::number(isp / 9.80665, 'f', 2));
+            QCOMPARE(summary->model()->index(r, efficiency).data().toString(), QString::number(ratio, 'f', 4));
+            QVERIFY(ratio > 0.8 && ratio < 1.0);
+        }
     }
 
     // The figures rounded as the report rounds them (temperatures and Isp

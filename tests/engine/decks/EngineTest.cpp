@@ -141,7 +141,8 @@ const char* const kColumns[] = {
     "chamber_molecular_weight", "chamber_gamma", "chamber_cp_kJ_kgK", "throat_temperature_K",
     "throat_pressure_psia", "exit_temperature_K", "exit_molecular_weight", "exit_mach", "area_ratio",
     "cstar_m_s", "cf", "isp_m_s", "isp_vacuum_m_s", "density_isp", "frozen_exit_temperature_K",
-    "frozen_area_ratio", "frozen_cstar_m_s", "frozen_isp_m_s", "frozen_isp_vacuum_m_s"};
+    "frozen_area_ratio", "frozen_cstar_m_s", "frozen_isp_m_s", "frozen_isp_vacuum_m_s", "delivered_isp_N_s_kg",
+    "isp_efficiency"};
 
 int Column(const char* name)
 {
@@ -177,6 +178,11 @@ TEST_F(EngineRunTest, RunWritesReportAndResults)
         EXPECT_EQ(rows[r][0], std::to_string(r));
         EXPECT_EQ(rows[r][1], "ok");
         for (std::size_t k = 2; k < rows[r].size(); ++k) {
+            // Without nozzle inputs nothing is estimated.
+            if (k >= static_cast<std::size_t>(Column("delivered_isp_N_s_kg"))) {
+                EXPECT_EQ(rows[r][k], "") << kColumns[k];
+                continue;
+            }
             char* end = nullptr;
             std::strtod(rows[r][k].c_str(), &end);
             EXPECT_TRUE(*end == '\0' && rows[r][k].find('.') != std::string::npos) << kColumns[k] << "=" << rows[r][k];

@@ -288,7 +288,14 @@ TEST_F(CaseCsvTest, ColumnsHoldTheReportsNumbers)
     std::vector<std::string> header;
     const std::vector<Row> rows = ReadCsv(Read("trio.csv"), &header);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(header.size(), 2u + 2u + 3u + std::size(kFigures));
+    // run, status, two pressures, three masses, the figures, the two
+    // delivered-performance columns (tested in DeliveredTest.cpp), then the
+    // nine of the ingredient data's spread, added after them.
+    EXPECT_EQ(header.size(), 2u + 2u + 3u + std::size(kFigures) + 2u);
+    EXPECT_EQ(header[header.size() - 11], "delivered_isp_N_s_kg");
+    EXPECT_EQ(header[header.size() - 10], "isp_efficiency");
+    EXPECT_EQ(header[header.size() - 9], "chamber_temperature_K_uncertainty");
+    EXPECT_EQ(header.back(), "frozen_density_isp_lbf_s_lbm_g_cm3_n_uncertainty");
     EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size()) << "a column name twice";
     const std::vector<std::string> report = ReportLines(Read("trio.out"));
     const std::vector<std::string> runs = From(report, "SUMMARY OF RUNS");
