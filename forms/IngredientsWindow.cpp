@@ -560,16 +560,19 @@ IngredientEditor::IngredientEditor(const QString& title, const IngredientFields&
     for (std::string_view name : kIngredientClassNames)
         m_class->addItem(QString::fromStdString(std::string(name)));
     m_class->setCurrentIndex(static_cast<int>(fields.ingredientClass));
-    grid->addWidget(new QLabel(QStringLiteral("&Class"), this), m_row, 0);
-    static_cast<QLabel*>(grid->itemAtPosition(m_row, 0)->widget())->setBuddy(m_class);
-    grid->addWidget(m_class, m_row++, 1);
+    auto choiceRow = [&](const QString& caption, QComboBox* choice) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(choice);
+        grid->addWidget(label, m_row, 0);
+        grid->addWidget(choice, m_row++, 1);
+    };
+    choiceRow(QStringLiteral("&Class"), m_class);
     m_statusChoice = new QComboBox(this);
     m_statusChoice->setObjectName(QStringLiteral("status"));
     m_statusChoice->addItems({QStringLiteral("estimate"), QStringLiteral("checked")});
     m_statusChoice->setCurrentIndex(fields.status == DataStatus::checked ? 1 : 0);
     m_statusChoice->setToolTip(QStringLiteral("checked: compared with a copy of the source it names"));
-    grid->addWidget(new QLabel(QStringLiteral("S&tatus"), this), m_row, 0);
-    grid->addWidget(m_statusChoice, m_row++, 1);
+    choiceRow(QStringLiteral("S&tatus"), m_statusChoice);
     AddField("source", QStringLiteral("&Source"), fields.source);
     m_molarMass = new QLabel(this);
     m_molarMass->setObjectName(QStringLiteral("molarMass"));
@@ -596,6 +599,7 @@ QLineEdit* IngredientEditor::AddField(const char* name, const QString& label, co
     auto* grid = static_cast<QGridLayout*>(layout());
     auto* field = new QLineEdit(QString::fromStdString(text), this);
     field->setObjectName(QString::fromLatin1(name));
+    field->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
     auto* caption = new QLabel(label, this);
     caption->setBuddy(field);
     auto* problem = new QLabel(this);

@@ -286,6 +286,10 @@ void IngredientsWindowTest::heatOfFormationUnits()
     const double perKilogram = ingredient.heatOfFormation * 1000.0 / ingredient.molarMass;
     QVERIFY2(Label(&editor, "heatPerKilogram").contains(QString::number(perKilogram, 'f', 1)),
              qPrintable(Label(&editor, "heatPerKilogram")));
+    const QStringList misfits = TextsThatDoNotFit(&editor);
+    QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(" | ")));
+    if (unit == 1)
+        QVERIFY(!SaveRendering(&editor, "ingredient-editor").isEmpty());
 }
 
 // Add, fill, OK, Save: the own file's first line, which the engine reads
