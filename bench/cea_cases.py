@@ -145,3 +145,33 @@ def parse(out):
             fractions[name] = values
     r["x"] = fractions
     return r
+
+# Faults the drawn comparison (bench/compare-drawn-with-cea) found in the
+# engine, each named for its trap: name, [(line, mass)], chamber psia,
+# exhaust psia, ions, condensed products CEA needs inserted to start, the
+# station whose CEA state the Gibbs-energy test takes (or None).
+DRAWN_CASES = [
+    ("Ions below 1e-14 of the gas: RDX/IDP/NH4Cl/HTPB 65.6/18/11.4/5.1 with ions",
+     [(26, 65.6), (57, 18.0), (33, 11.4), (42, 5.1)], 236.0, 2.87, True, (), None),
+    ("A spinel dropped for good: AN/PEG/magnalium 68/16.5/15.5",
+     [(18, 68.0), (47, 16.5), (5, 15.5)], 4300.0, 12.0, False, (), "exit"),
+    ("Two sonic points, KCl boiling off: KClO3/Al/KClO4/S/PBAN 17.6/68.7/12.3/1.4/0.02",
+     [(22, 17.5629), (1, 68.7143), (19, 12.2728), (10, 1.43114), (43, 0.018903)], 4654.53, 0.3591, False,
+     ("AL(L)", "AL2O3(L)", "AL2S3(L)", "KCL(L)"), None),
+    ("Frozen delta iron far below its range: HNF/B/Fe2O3/IPDI/CTPB",
+     [(24, 5.29424), (3, 30.8661), (14, 12.862), (59, 23.6927), (44, 27.285)], 2374.92, 0.961164, False,
+     ("C(gr)", "B4C(cr)", "BN(cr)", "B2O3(L)", "Fe(d)"), None),
+    ("Al4C3 kept above its range: Al/triacetin/MAPO/sucrose/PETN 53.1/10.9/1.5/34.5/0.04 with ions",
+     [(1, 53.1259), (39, 10.8907), (61, 1.46617), (11, 34.476), (30, 0.041308)], 3467.4, 0.626623, True, (),
+     "chamber"),
+    ("Na2CO3 alpha and beta at 623 K: PBAN/DOA/NaHCO3/NC 29.1/38.4/31.6/0.9",
+     [(43, 29.1118), (55, 38.3612), (34, 31.6236), (48, 0.903463)], 266.421, 95.0, False,
+     ("C(gr)", "Na2CO3(b)"), "exit"),
+    ("Aluminium and oxygen only in an inert alumina: Fe/NH4Cl/Al2O3 29/70.4/0.6 with ions",
+     [(6, 28.9549), (33, 70.4477), (17, 0.597373)], 1324.74, 5.43333, True, ("AL2O3(a)", "Fe(a)"), "exit"),
+    ("Copper that cuprite beside graphite wants: basic copper carbonate/PE/BDNPF/PBAN 87.1/2.6/3.0/7.3",
+     [(299, 87.0892), (38, 2.58917), (249, 3.03754), (43, 7.28406)], 223.373, 0.438341, False,
+     ("C(gr)", "Cu(cr)"), "exit"),
+    ("Lithium and chlorine always together: LiClO4/carbon black 54.9/45.1 with ions",
+     [(63, 54.8649), (7, 45.1351)], 1131.49, 0.119391, True, ("C(gr)", "LiCL(L)"), "exit"),
+]

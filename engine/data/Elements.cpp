@@ -11,7 +11,9 @@ struct ElementWeight {
 };
 
 // IUPAC standard atomic weights (2001), the values NASA's thermochemical data
-// are computed with, and the electron; every symbol of those data is here.
+// are computed with (zinc 65.39 and krypton 83.80, not the 2005 table's
+// 65.409 and 83.798: the records of their atoms hold these), and the
+// electron; every symbol of those data is here.
 // Where IUPAC gives no standard weight, the weight is that of the data's own
 // record (thermo.inp): deuterium D (the D atom, 2.014102), radon RN (222Rn,
 // 222.0176) and UA, the data's stand-in for undissociated ammonia (the NH3
@@ -24,9 +26,9 @@ constexpr std::array<ElementWeight, kElementCount> kElements{{
     {"P", 30.973761}, {"S", 32.065}, {"CL", 35.453}, {"AR", 39.948},
     {"K", 39.0983}, {"CA", 40.078}, {"SC", 44.95591}, {"TI", 47.867},
     {"V", 50.9415}, {"CR", 51.9961}, {"MN", 54.938049}, {"FE", 55.845},
-    {"CO", 58.9332}, {"NI", 58.6934}, {"CU", 63.546}, {"ZN", 65.409},
+    {"CO", 58.9332}, {"NI", 58.6934}, {"CU", 63.546}, {"ZN", 65.39},
     {"GA", 69.723}, {"GE", 72.64}, {"AS", 74.9216}, {"SE", 78.96},
-    {"BR", 79.904}, {"KR", 83.798}, {"RB", 85.4678}, {"SR", 87.62},
+    {"BR", 79.904}, {"KR", 83.8}, {"RB", 85.4678}, {"SR", 87.62},
     {"Y", 88.90585}, {"ZR", 91.224}, {"NB", 92.90638}, {"MO", 95.94},
     {"AG", 107.8682}, {"CD", 112.411}, {"IN", 114.818}, {"SN", 118.71},
     {"SB", 121.76}, {"I", 126.90447}, {"XE", 131.293}, {"CS", 132.90545},

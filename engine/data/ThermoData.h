@@ -68,7 +68,7 @@ struct TemperatureTerms {
 // Inline: the solver evaluates every species at every iteration.  The
 // reciprocals are multiplied rather than divided by; the results differ from
 // dividing in the last bit only.
-inline SpeciesProperties PropertiesAt(const Species& species, const TemperatureTerms& terms)
+[[gnu::always_inline]] inline SpeciesProperties PropertiesAt(const Species& species, const TemperatureTerms& terms)
 {
     const double t = terms.t, lnT = terms.lnT, t2 = terms.t2, t3 = terms.t3, t4 = terms.t4;
     const double it = terms.inverse, it2 = terms.inverse2;

@@ -184,11 +184,14 @@ private:
         if (outcome.transportFileFaulty)
             Say("transport properties not computed: " + outcome.transportUnavailable);
         for (const RunOutcome& run : outcome.runs) {
+            const Performance& shifting = run.rocket.shifting;
+            const Performance& frozen = run.rocket.frozen;
             if (!run.ok)
-                Say("run " + std::to_string(run.run) + " failed: " + run.message);
-            for (const std::string& note : {run.rocket.shifting.note, run.rocket.frozen.note}) {
-                if (run.ok && !note.empty())
-                    Say("run " + std::to_string(run.run) + ": " + note);
+                Say("run " + std::to_string(run.run) + (shifting.computed ? " failed in part: " : " failed: ") +
+                    run.message);
+            for (const Performance* expansion : {&shifting, &frozen}) {
+                if (expansion->computed && !expansion->note.empty())
+                    Say("run " + std::to_string(run.run) + ": " + expansion->note);
             }
         }
     }

@@ -98,7 +98,8 @@ OpenMotorExport MakeOpenMotorMotor(const EngineData& data, const std::string& de
     motor.burnRate = law;
     std::vector<const RunOutcome*> computed;
     for (const RunOutcome& run : outcome.runs) {
-        if (!run.ok || !run.rocket.shifting.computed) {
+        // Only the shifting expansion is used: a run whose frozen one failed is kept.
+        if (!run.rocket.shifting.computed) {
             result.messages.push_back("run " + std::to_string(run.run) + " failed and is left out: " + run.message);
             continue;
         }

@@ -16,6 +16,7 @@ struct EngineOptions {
     int earlyInsertIterations = 4;          // steps after which a strongly wanted one is brought in
     double earlyInsertMargin = 5.0;         // how far it must lower G/RT (per mole) to be
     int mostRemovals = 3;                   // a phase thrown out this often stays out
+    int mostReadmissions = 3;               // phases left out for good brought back, at most, before a state is accepted
     double rangeTolerance = 0.5;            // K a condensed phase is used past its range
     double lowestTemperature = 200.0;       // K, where the gas fits start
     double highestTemperature = 20000.0;    // K
@@ -29,6 +30,7 @@ struct EngineOptions {
     double throatTolerance = 1e-9;          // on (u^2 - a^2) / a^2
     double throatKinkWindow = 50.0;         // K from a condensed phase's range end: the throat is searched for there
     int throatSamples = 4;                  // points either side of it where the flux is compared
+    int throatPathSamples = 8;              // points from the chamber to the throat compared where a phase comes or goes
     double throatSampleStep = 0.05;         // ln P between those points
     double throatBracketStep = 0.02;        // ln P, first step of the search for the flux's maximum
     int throatSearchSteps = 80;             // steps of that search
@@ -36,7 +38,7 @@ struct EngineOptions {
     int marchSteps[3] = {4, 16, 64};        // pressure steps along an isentrope one solution missed
     int areaIterations = 40;                // secant steps to an area ratio
     double areaTolerance = 1e-8;            // on ln(A/At)
-    int frozenIterations = 50;              // steps to a frozen isentrope's temperature
+    int frozenIterations = 100;             // steps to a frozen isentrope's temperature (halvings of a bracket among them)
     double frozenTolerance = 1e-10;         // on dln T
     double leastGasMoles = 1e-4;            // mol/g; fewer is no working fluid (M > 10 kg/mol)
 };

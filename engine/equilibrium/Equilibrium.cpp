@@ -32,8 +32,29 @@ constexpr double kElementShare = 1e-6;
 constexpr double kElementShareReturn = 1e-5;
 // An element under this part of the largest is an additive's trace.
 constexpr double kTraceElement = 1e-4;
+// The part of its row's largest entry added to the diagonal of an element
+// row that has next to none, where the equations are singular without it.
+constexpr double kRegularisation = 1e-10;
+// n_c/n (of the gas moles) under which a condensed phase is left out of the
+// equilibrium derivatives.
+constexpr double kNegligibleCondensed = 1e-9;
 // n_j/n under which a gas is left out of the mixture's properties.
 constexpr double kNegligibleFraction = 1e-14;
+// A condensed phase under this part of all moles makes a state converge
+// once more, its tolerances times kRefinement, before it is taken.
+constexpr double kSlightCondensed = 1e-6;
+constexpr double kRefinement = 0.01;
+// How much lower in mu/RT another phase of a substance must be for a swap to
+// it within the tolerance of a transition (two phases standing together
+// there are equal to the iteration's accuracy).
+constexpr double kPhaseMargin = 1e-7;
+// How far above the top of its range a condensed phase is taken on, as a
+// factor, where no phase of its substance covers the temperature (CEA's).
+constexpr double kBeyondTop = 1.2;
+// How far (G/RT per mole) a condensed species left out may still lower a
+// state about to be accepted: phases left out on the border of their
+// stability lower it by far less.
+constexpr double kStillWanted = 1e-4;
 // The condensed species' convergence, as a part of the composition's, when
 // two phases of one substance stand together.
 constexpr double kSplitConvergence = 1e-3;
@@ -261,14 +282,75 @@ void AssembleComposition(const ChemicalSystem& s, const GasTerms& terms, const s
     }
 }
 
+// Elements that condensed phases alone carry, their gases all far below the
+// floor (oxygen and aluminium only in an inert alumina), leave their rows
+// alike but for traces some 1e-26 in size: the equations are singular to
+// working precision, though consistent, and their potentials apart matter
+// to those traces only.  A small term on the diagonals of such rows picks
+// the step that leaves those potentials' difference alone.  Where the
+// unknowns are the potentials themselves (the Newton step), the same term
+// times the last potentials goes to the right-hand side, so that it vanishes
+// at convergence: on its own it moved the balance of such an element by
+// 1e-10 of its potential (chromium in an oxide alone, 1.7e-6 of its amount:
+// never converged).  True when any row took one: only then is solving again
+// of use.
+bool RegulariseElements(LinearSystem& ls, std::size_t elements, const std::vector<double>* potentials = nullptr,
+                        const std::vector<char>* alsoRows = nullptr)
+{
+    bool any = false;
+    for (std::size_t i = 0; i < elements; ++i) {
+        double largest = 0.0;
+        for (std::size_t c = 0; c < ls.Size(); ++c)
+            largest = std::max(largest, std::fabs(ls.A(i, c)));
+        if ((alsoRows != nullptr && (*alsoRows)[i]) || std::fabs(ls.A(i, i)) < kRegularisation * largest) {
+            ls.A(i, i) += kRegularisation * largest;
+            if (potentials != nullptr)
+                ls.B(i) += kRegularisation * largest * (*potentials)[i];
+            any = true;
+        }
+    }
+    return any;
+}
+
+// The elements whose atoms stand in one ratio in every one of `species`:
+// their rows of the equations are alike (lithium and chlorine where LiCl,
+// Li2Cl2 and liquid LiCl hold them and their other gases are traces).
+std::vector<char> AlikeElements(const ChemicalSystem& s, const std::vector<std::size_t>& species)
+{
+    const std::size_t m = s.ElementCount();
+    std::vector<char> alike(m, 0);
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t k = i + 1; k < m; ++k) {
+            double ratio = 0.0;
+            bool same = true, any = false;
+            for (std::size_t j : species) {
+                const double a = s.Atoms(j, i), b = s.Atoms(j, k);
+                if (a == 0.0 && b == 0.0)
+                    continue;
+                if (a == 0.0 || b == 0.0 || (any && std::fabs(b / a - ratio) > 1e-12 * std::fabs(ratio))) {
+                    same = false;
+                    break;
+                }
+                ratio = b / a;
+                any = true;
+            }
+            if (same && any)
+                alike[i] = alike[k] = 1;
+        }
+    }
+    return alike;
+}
+
 class Solver {
 public:
     Solver(const ChemicalSystem& system, const Conditions& conditions, const Composition* start,
-           const EngineOptions& options)
+           const EngineOptions& options, std::size_t leftOut = kNone)
         : m_s(system), m_c(conditions), m_o(options), m_terms(TermsOf(system, m_ownTerms))
     {
         const std::size_t count = system.SpeciesCount();
         m_excluded.assign(count, 0);
+        if (leftOut != kNone)
+            m_excluded[leftOut] = 1;
         m_removals.assign(count, 0);
         // Charge is balanced by traces alone: ions and the electron stay in.
         m_kept.assign(system.gasCount, 0);
@@ -411,14 +493,24 @@ public:
         EquilibriumResult result;
         for (int round = 0; round < m_o.maxRounds; ++round) {
             const Step step = Newton();
+            if ((step == Step::Removed && m_newcomerOut) || (step == Step::Singular && m_lastInserted != kNone)) {
+                if (ReplaceInstead())
+                    continue;
+            }
+            if ((step == Step::Singular || step == Step::RunAway) && LeaveTransitionFor())
+                continue;
             if (step == Step::Removed)
                 continue;
             if (step == Step::Stuck && InsertCondensed())
                 continue;
+            if (step == Step::RunAway && RetrySparingTheNewcomer())
+                continue;
+            if (step == Step::RunAway && !ReplaceInstead())
+                DropNewcomer();
+            if (step == Step::RunAway)
+                continue;
             if (step == Step::Singular && m_lastInserted != kNone) {
-                Deactivate(m_lastInserted);
-                m_excluded[m_lastInserted] = 1;
-                m_lastInserted = kNone;
+                DropNewcomer();
                 continue;
             }
             if (step != Step::Converged) {
@@ -428,8 +520,18 @@ public:
                 return Finish(std::move(result));
             }
             m_lastInserted = kNone;
-            if (FixPhaseRanges() || InsertCondensed())
+            // A set of phases met again means the insertions go round in a
+            // circle, a phase thrown out at the first steps after another
+            // came each time: the next insertion lets amounts go below zero
+            // until the iteration converges, as CEA does.
+            m_deferRemoval = !m_setsMet.insert(ActiveCondensed()).second;
+            m_spareNewcomer = false;
+            if (FixPhaseRanges() || InsertCondensed() || ReadmitExcluded() || Refine())
                 continue;
+            if (const std::size_t wanted = StillWanted(); wanted != kNone) {
+                result.failure = "the state found wants " + m_s.species[wanted]->name + ", which could not be brought in";
+                return Finish(std::move(result));
+            }
             result.converged = true;
             return Finish(std::move(result));
         }
@@ -438,7 +540,7 @@ public:
     }
 
 private:
-    enum class Step { Converged, Removed, Singular, Stuck, Diverged };
+    enum class Step { Converged, Removed, Singular, Stuck, Diverged, RunAway };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // The solver's last act: its state goes into the result.
@@ -597,6 +699,7 @@ private:
             AssembleEntropyRow(e, ls);
     }
 
+
     void AssembleEnthalpyRow(const Terms& e, LinearSystem& ls) const
     {
         const std::size_t m = m_s.ElementCount(), nc = e.cond.size(), iN = m + nc, iT = m + nc + 1;
@@ -637,16 +740,17 @@ private:
     bool Converged(const Terms& e, const std::vector<double>& x, const std::vector<double>& dlnN,
                    double dlnn, double dlnT) const
     {
-        if (e.n * std::fabs(dlnn) / e.total > m_o.convergence || std::fabs(dlnT) > m_o.temperatureConvergence)
+        const double tolerance = m_o.convergence * m_tightening;
+        if (e.n * std::fabs(dlnn) / e.total > tolerance || std::fabs(dlnT) > m_o.temperatureConvergence * m_tightening)
             return false;
         for (std::size_t j : m_gases) {
-            if (e.nj[j] * std::fabs(dlnN[j]) / e.total > m_o.convergence)
+            if (e.nj[j] * std::fabs(dlnN[j]) / e.total > tolerance)
                 return false;
         }
         const std::size_t m = m_s.ElementCount();
         // Two phases of one substance standing together share it by the
         // held energy or entropy alone: their split is converged further.
-        const double condensed = TwoPhasesOfOne(e.cond) ? m_o.convergence * kSplitConvergence : m_o.convergence;
+        const double condensed = TwoPhasesOfOne(e.cond) ? tolerance * kSplitConvergence : tolerance;
         for (std::size_t q = 0; q < e.cond.size(); ++q) {
             if (std::fabs(x[m + q]) / e.total > condensed)
                 return false;
@@ -726,8 +830,9 @@ private:
         return std::min({1.0, largest > 2.0 ? 2.0 / largest : 1.0, trace});
     }
 
-    // Applies a step; true when a condensed species ran out and left the set.
-    bool Apply(const Terms& e, const std::vector<double>& x, const std::vector<double>& dlnN, double dlnn,
+    // Applies a step.  A condensed amount may go below zero on the way
+    // (see m_deferRemoval).
+    void Apply(const Terms& e, const std::vector<double>& x, const std::vector<double>& dlnN, double dlnn,
                double dlnT, double lambda)
     {
         m_lnn += lambda * dlnn;
@@ -737,21 +842,45 @@ private:
             m_x.temperature = std::clamp(m_x.temperature * std::exp(lambda * dlnT), m_o.lowestTemperature,
                                          m_o.highestTemperature);
         }
-        bool removed = false;
         const std::size_t m = m_s.ElementCount();
-        for (std::size_t q = 0; q < e.cond.size(); ++q) {
-            const std::size_t c = e.cond[q];
-            m_x.moles[c] += lambda * x[m + q];
-            if (m_x.moles[c] > 0.0)
-                continue;
-            Deactivate(c);
-            // A phase that keeps being brought in and thrown out lies on the
-            // border of stability; it stays out.
-            if (++m_removals[c] >= m_o.mostRemovals)
-                m_excluded[c] = 1;
-            removed = true;
+        for (std::size_t q = 0; q < e.cond.size(); ++q)
+            m_x.moles[e.cond[q]] += lambda * x[m + q];
+    }
+
+    // Condensed amounts beyond all the propellant's atoms: the phase brought
+    // in last made the equations near singular with those in the set.
+    bool CondensedRunAway() const
+    {
+        double atoms = 0.0;
+        for (double amount : m_s.elementMoles)
+            atoms += std::fabs(amount);
+        for (std::size_t c : ActiveCondensed()) {
+            if (std::fabs(m_x.moles[c]) > atoms)
+                return true;
         }
-        return removed;
+        return false;
+    }
+
+    // The phase of the most negative amount leaves the set, one at a time as
+    // CEA removes them: at once, or at convergence where removals are
+    // deferred; true when one did.
+    bool RemoveNegative(std::size_t spared = kNone)
+    {
+        std::size_t worst = kNone;
+        for (std::size_t c = m_s.gasCount; c < m_s.SpeciesCount(); ++c) {
+            if (c != spared && m_x.active[c] && m_x.moles[c] <= 0.0 &&
+                (worst == kNone || m_x.moles[c] < m_x.moles[worst]))
+                worst = c;
+        }
+        if (worst == kNone)
+            return false;
+        Deactivate(worst);
+        // A phase that keeps being brought in and thrown out lies on the
+        // border of stability; it stays out.
+        if (++m_removals[worst] >= m_o.mostRemovals)
+            m_excluded[worst] = 1;
+        m_newcomerOut = m_newcomerOut || worst == m_lastInserted;
+        return true;
     }
 
     // Gases far below anything that matters (mole fraction under
@@ -865,6 +994,43 @@ private:
         return returned;
     }
 
+    // The step again where the equations are singular: with the rows of
+    // elements that condensed phases alone carry regularised, and then the
+    // rows of elements that always come together too, each term vanishing at
+    // convergence.  Lithium and chlorine as LiCl, Li2Cl2 and liquid LiCl at
+    // 900 K, their other gases all traces, leave two rows alike: the
+    // difference of their potentials matters to the traces alone.
+    bool SolveRegularised(const Terms& e, bool withT, LinearSystem& ls, std::vector<double>& x)
+    {
+        const std::size_t m = m_s.ElementCount(), size = m + e.cond.size() + 1 + (withT ? 1 : 0);
+        ls.Reset(size);
+        Assemble(e, withT, ls);
+        if (RegulariseElements(ls, m, &m_x.lagrange) && ls.Solve(x))
+            return true;
+        // A newcomer that makes the equations singular is dealt with as such
+        // (see ReplaceInstead, DropNewcomer).
+        if (m_lastInserted != kNone)
+            return false;
+        const std::vector<char> alike = AlikeElements(e);
+        if (std::find(alike.begin(), alike.end(), 1) == alike.end())
+            return false;
+        ls.Reset(size);
+        Assemble(e, withT, ls);
+        return RegulariseElements(ls, m, &m_x.lagrange, &alike) && ls.Solve(x);
+    }
+
+    // AlikeElements over the gases over traceGasFraction of the gas and the
+    // condensed phases of the set.
+    std::vector<char> AlikeElements(const Terms& e) const
+    {
+        std::vector<std::size_t> noted(e.cond);
+        for (std::size_t j : m_gases) {
+            if (e.nj[j] > m_o.traceGasFraction * e.n)
+                noted.push_back(j);
+        }
+        return ::AlikeElements(m_s, noted);
+    }
+
     Step Newton()
     {
         const std::size_t m = m_s.ElementCount();
@@ -878,18 +1044,26 @@ private:
             const std::size_t nc = e.cond.size();
             ls.Reset(m + nc + 1 + (withT ? 1 : 0));
             Assemble(e, withT, ls);
-            if (!ls.Solve(x))
+            if (!ls.Solve(x) && !SolveRegularised(e, withT, ls, x))
                 return Step::Singular;
             const double dlnn = x[m + nc];
             const double dlnT = withT ? x[m + nc + 1] : 0.0;
             GasSteps(e, x, dlnn, dlnT, dlnN);
-            const bool converged = Converged(e, x, dlnN, dlnn, dlnT);
+            // The first step after a phase came may barely move it, its amount
+            // set by traces held out of the step (BaCO3 beside BaCl2, the
+            // chlorine gases all traces): convergence is looked for from the
+            // second.
+            const bool converged = (iteration > 0 || m_lastInserted == kNone) && Converged(e, x, dlnN, dlnn, dlnT);
             std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(m), m_x.lagrange.begin());
-            const bool removed = Apply(e, x, dlnN, dlnn, dlnT, StepSize(dlnN, dlnn, dlnT));
+            Apply(e, x, dlnN, dlnn, dlnT, StepSize(dlnN, dlnn, dlnT));
             if (!std::isfinite(m_lnn) || !std::isfinite(m_x.temperature))
                 return Step::Diverged;
-            if (removed)
+            const bool deferring = m_deferRemoval && m_lastInserted != kNone;
+            const bool sparing = m_spareNewcomer && m_lastInserted != kNone && !converged;
+            if ((converged || !deferring) && RemoveNegative(sparing ? m_lastInserted : kNone))
                 return Step::Removed;
+            if ((deferring || sparing) && CondensedRunAway())
+                return Step::RunAway;
             if (converged && !ReturnTraces(x)) {
                 BalanceCharge();
                 return Step::Converged;
@@ -907,29 +1081,50 @@ private:
     }
 
     // Replaces a condensed phase whose range the temperature has left by the
-    // phase of the same substance that covers it.  A swap that would undo an
-    // earlier one keeps both phases: they then meet at their transition.
+    // phase of the same substance that covers it, and, within rangeTolerance
+    // of a transition, by the one of lower Gibbs energy there: the fits of
+    // two phases cross a little off the nominal end of their ranges (Fe's
+    // alpha and gamma at 1183.91 K, not 1184), and a state of the wrong one
+    // up to the tolerance inside the other's range is no equilibrium.  A
+    // swap that would undo an earlier one keeps both phases: they then meet
+    // at their transition, unless another pair does already.
     bool FixPhaseRanges()
     {
         const double t = m_x.temperature;
         for (std::size_t c : ActiveCondensed()) {
             const Species& species = *m_s.species[c];
-            if (InRange(species, t, m_o.rangeTolerance) || AboveTopPhase(c, t))
-                continue;
+            const bool inRange = InRange(species, t, m_o.rangeTolerance) || AboveTopPhase(c, t);
             std::size_t other = kNone;
-            for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount(); ++k) {
-                if (k != c && m_s.phaseGroup[k] == m_s.phaseGroup[c] && Covers(*m_s.species[k], t))
-                    other = k;
+            double least = HUGE_VAL;
+            if (inRange) {
+                const SpeciesProperties p = PropertiesAt(species, t);
+                least = p.h - p.s - kPhaseMargin;
             }
+            for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount(); ++k) {
+                if (k == c || m_s.phaseGroup[k] != m_s.phaseGroup[c] ||
+                    !(inRange ? InRange(*m_s.species[k], t, m_o.rangeTolerance) : Covers(*m_s.species[k], t)))
+                    continue;
+                const SpeciesProperties p = PropertiesAt(*m_s.species[k], t);
+                if (p.h - p.s < least) {
+                    least = p.h - p.s;
+                    other = k;
+                }
+            }
+            if (other == kNone && (inRange || TakenOn(c, t)))
+                continue;
             if (other == kNone || m_x.active[other]) {
                 if (other != kNone)
                     m_x.moles[other] += m_x.moles[c];
                 Deactivate(c);
                 return true;
             }
+            // Two phases of one substance pin the temperature at their
+            // transition; a second pair would pin it at another, and the
+            // equations would be singular.
+            const bool pinned = TwoPhasesOfOne(ActiveCondensed());
             m_x.active[other] = 1;
             m_x.moles[other] = m_x.moles[c];
-            if (m_swaps.count({other, c}) != 0) {
+            if (m_swaps.count({other, c}) != 0 && !pinned) {
                 m_x.moles[other] *= 0.5;
                 m_x.moles[c] *= 0.5;
             } else {
@@ -941,9 +1136,33 @@ private:
         return false;
     }
 
+    // A phase in the set that no phase of its substance covers at T is
+    // kept outside its fits, as CEA keeps it: the highest up to a fifth
+    // above the top of its range (the data of a carbide or an oxide often
+    // end below the temperatures it still stands at; without it there may
+    // be no equilibrium at all), the lowest at any temperature below its
+    // range.  It is brought in only within its range: a liquid's fit taken
+    // past its top would make water liquid above its critical point.  The
+    // report says so.
+    bool TakenOn(std::size_t j, double t) const
+    {
+        const Species& species = *m_s.species[j];
+        if (t > species.HighestTemperature() && t > kBeyondTop * species.HighestTemperature())
+            return false;
+        for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount(); ++k) {
+            if (k == j || m_s.phaseGroup[k] != m_s.phaseGroup[j])
+                continue;
+            const Species& other = *m_s.species[k];
+            if (t > species.HighestTemperature() ? other.HighestTemperature() > species.HighestTemperature()
+                                                 : other.LowestTemperature() < species.LowestTemperature())
+                return false;
+        }
+        return true;
+    }
+
     // Liquids whose fit runs to the end of the data (6000 K) are taken on
     // above it: the fit extrapolates better than the substance can be left
-    // out.  A phase whose range ends lower ends where the substance boils.
+    // out; such a liquid is also brought in there.
     bool AboveTopPhase(std::size_t j, double t) const
     {
         const Species& species = *m_s.species[j];
@@ -977,13 +1196,256 @@ private:
         const std::size_t best = BestCandidate();
         if (best == kNone)
             return false;
-        m_x.active[best] = 1;
-        m_x.moles[best] = 0.0;
-        m_lastInserted = best;
+        Insert(best);
         return true;
     }
 
-    std::size_t BestCandidate(double* bestValueOut = nullptr) const
+    void Insert(std::size_t j)
+    {
+        m_beforeInsert = m_x;
+        m_beforeInsert.lnMoles = m_lnN;
+        m_beforeInsert.gasMoles = m_lnn;
+        m_newcomerOut = false;
+        m_x.active[j] = 1;
+        m_x.moles[j] = 0.0;
+        m_lastInserted = j;
+        // A swap back after the set has changed otherwise is no sign of two
+        // phases meeting at their transition (Cr2O3's records either side of
+        // 335 K, the temperature moved by water coming in).
+        m_swaps.clear();
+    }
+
+    // A species made of condensed ones in the set (a spinel of alumina and
+    // magnesia; aluminium of its carbide and graphite) can stand beside all
+    // of them only at the one temperature where it forms from them: so it
+    // does (Al, Al4C3 and C at 2684 K in a chamber), or the first steps
+    // throw it out again, the equations near singular (the spinel at a cold
+    // exit).  Then the state before it came is taken back and it takes the
+    // place of the one its forming uses up first, their atoms moved into
+    // it, so that the elements stay balanced.  True when it did.
+    bool ReplaceInstead()
+    {
+        const std::size_t added = m_lastInserted;
+        if (added == kNone || m_beforeInsert.moles.size() != m_x.moles.size())
+            return false;
+        // One phase for each substance of the set, with the substance's
+        // amount: two phases at their transition have one formula.
+        std::vector<std::size_t> set;
+        std::vector<double> held;
+        for (std::size_t c = m_s.gasCount; c < m_s.SpeciesCount(); ++c) {
+            if (!m_beforeInsert.active[c])
+                continue;
+            std::size_t k = 0;
+            while (k < set.size() && m_s.phaseGroup[set[k]] != m_s.phaseGroup[c])
+                ++k;
+            if (k == set.size()) {
+                set.push_back(c);
+                held.push_back(0.0);
+            }
+            held[k] += m_beforeInsert.moles[c];
+        }
+        std::vector<double> made;
+        if (!MadeOf(added, set, made))
+            return false;
+        std::size_t first = kNone;
+        for (std::size_t k = 0; k < set.size(); ++k) {
+            if (made[k] > 1e-9 && (first == kNone || held[k] / made[k] < held[first] / made[first]))
+                first = k;
+        }
+        if (first == kNone)
+            return false;
+        m_x = m_beforeInsert;
+        m_lnN = m_beforeInsert.lnMoles;
+        m_lnn = m_beforeInsert.gasMoles;
+        m_x.lnMoles.clear();
+        SyncMoles();
+        const double amount = held[first] / made[first];
+        // Each substance gives its share, its phases in proportion.
+        for (std::size_t c = m_s.gasCount; c < m_s.SpeciesCount(); ++c) {
+            if (!m_x.active[c])
+                continue;
+            for (std::size_t k = 0; k < set.size(); ++k) {
+                if (m_s.phaseGroup[set[k]] == m_s.phaseGroup[c] && held[k] > 0.0)
+                    m_x.moles[c] -= made[k] * amount * m_x.moles[c] / held[k];
+            }
+            if (m_s.phaseGroup[c] == m_s.phaseGroup[set[first]])
+                Deactivate(c);
+        }
+        m_x.active[added] = 1;
+        m_x.moles[added] = amount;
+        if (m_removals[added] > 0)
+            --m_removals[added];
+        m_excluded[added] = 0;
+        m_lastInserted = kNone;
+        m_newcomerOut = false;
+        return true;
+    }
+
+    // A state that a condensed species left out for good would still lower
+    // by far is no equilibrium: it is not taken (the caller tries its other
+    // starts, or says the state was not found).  A state of fixed
+    // temperature is a start only, and taken as it is.
+    std::size_t StillWanted() const
+    {
+        if (m_c.held == Held::Temperature)
+            return kNone;
+        double value = 0.0;
+        const std::size_t best = BestCandidate(&value, true);
+        return best != kNone && value < -kStillWanted ? best : kNone;
+    }
+
+    // Two phases of a substance stand together only at their transition,
+    // which pins the temperature.  A newcomer that needs the temperature
+    // free (magnesium beside magnesium hydride's solid and liquid, sodium
+    // hydroxide beside sodium carbonate's) makes the equations singular there
+    // or runs away, and was left out, though it lowers the Gibbs energy by
+    // far: the state taken was no equilibrium (a throat hotter than its
+    // chamber).  Then it comes again from the state before it, with the
+    // substance in its phase of more amount alone.  Once for each newcomer.
+    bool LeaveTransitionFor()
+    {
+        const std::size_t added = m_lastInserted;
+        if (added == kNone || m_leftTransitionFor.count(added) != 0 ||
+            m_beforeInsert.moles.size() != m_x.moles.size())
+            return false;
+        std::size_t kept = kNone, left = kNone;
+        for (std::size_t c = m_s.gasCount; c < m_s.SpeciesCount() && left == kNone; ++c) {
+            for (std::size_t k = c + 1; k < m_s.SpeciesCount() && left == kNone; ++k) {
+                if (!m_beforeInsert.active[c] || !m_beforeInsert.active[k] || m_s.phaseGroup[c] != m_s.phaseGroup[k])
+                    continue;
+                const bool first = m_beforeInsert.moles[c] >= m_beforeInsert.moles[k];
+                kept = first ? c : k;
+                left = first ? k : c;
+            }
+        }
+        if (left == kNone)
+            return false;
+        m_leftTransitionFor.insert(added);
+        RestoreBeforeInsert();
+        m_x.moles[kept] += m_x.moles[left];
+        Deactivate(left);
+        Insert(added);
+        return true;
+    }
+
+    // A condensed phase of next to no amount in a state about to be accepted
+    // may be one on its way in, its amount moving slowly along a direction
+    // the convergence test hardly sees (CaCO3 at 1e-9 beside CaS, where the
+    // converged state holds 2e-3): the state is converged once more to a
+    // hundredth of the tolerance before it is taken.  True when it is.
+    bool Refine()
+    {
+        if (m_tightening < 1.0)
+            return false;
+        double total = m_x.gasMoles;
+        for (std::size_t c : ActiveCondensed())
+            total += m_x.moles[c];
+        for (std::size_t c : ActiveCondensed()) {
+            if (m_x.moles[c] < kSlightCondensed * total) {
+                m_tightening = kRefinement;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Before a state is accepted, the species left out for good (brought in
+    // and thrown out too often, or making the equations singular when they
+    // came) are tested again against the element potentials found: one
+    // that would lower the Gibbs energy is brought back, a few times per
+    // solution at most, so that a phase the way there dropped (a spinel
+    // that came beside both its oxides) cannot leave a state that is no
+    // equilibrium.
+    bool ReadmitExcluded()
+    {
+        if (m_readmissions >= m_o.mostReadmissions ||
+            std::find(m_excluded.begin() + static_cast<std::ptrdiff_t>(m_s.gasCount), m_excluded.end(), 1) == m_excluded.end())
+            return false;
+        const std::size_t best = BestCandidate(nullptr, true);
+        if (best == kNone || !m_excluded[best])
+            return false;
+        ++m_readmissions;
+        m_excluded[best] = 0;
+        m_removals[best] = 0;
+        Insert(best);
+        return true;
+    }
+
+    // A newcomer whose amounts ran away while removals were deferred is
+    // brought in once more from the state before it, the phases that go
+    // below zero leaving at once but itself only at convergence: copper that
+    // comes beside cuprite and graphite turns the cuprite into copper, yet
+    // goes below zero at its first step.  With the cuprite held, the
+    // temperature ran off; with the copper thrown out at once, it never
+    // stayed; and a state of cuprite beside graphite, which wants copper,
+    // was taken.
+    bool RetrySparingTheNewcomer()
+    {
+        if (!m_deferRemoval || m_lastInserted == kNone)
+            return false;
+        const std::size_t newcomer = m_lastInserted;
+        RestoreBeforeInsert();
+        m_deferRemoval = false;
+        m_spareNewcomer = true;
+        Insert(newcomer);
+        return true;
+    }
+
+    void RestoreBeforeInsert()
+    {
+        if (m_beforeInsert.moles.size() == m_x.moles.size()) {
+            m_x = m_beforeInsert;
+            m_lnN = m_beforeInsert.lnMoles;
+            m_lnn = m_beforeInsert.gasMoles;
+            m_x.lnMoles.clear();
+            SyncMoles();
+        }
+    }
+
+    // The last phase brought in made the equations singular, or its amounts
+    // run away: the state before it came is taken back, and it stays out.
+    void DropNewcomer()
+    {
+        const std::size_t newcomer = m_lastInserted;
+        RestoreBeforeInsert();
+        Deactivate(newcomer);
+        m_excluded[newcomer] = 1;
+        m_lastInserted = kNone;
+    }
+
+    // Whether species j's formula is a combination of those of `set`:
+    // a_j = sum_k made_k a_k, by the normal equations, to 1e-9 of its atoms.
+    bool MadeOf(std::size_t j, const std::vector<std::size_t>& set, std::vector<double>& made) const
+    {
+        const std::size_t m = m_s.ElementCount(), n = set.size();
+        if (n == 0 || n > m)
+            return false;
+        LinearSystem ls(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t l = 0; l < n; ++l) {
+                for (std::size_t i = 0; i < m; ++i)
+                    ls.A(k, l) += m_s.Atoms(set[k], i) * m_s.Atoms(set[l], i);
+            }
+            for (std::size_t i = 0; i < m; ++i)
+                ls.B(k) += m_s.Atoms(set[k], i) * m_s.Atoms(j, i);
+        }
+        if (!ls.Solve(made))
+            return false;
+        double atoms = 0.0, residual = 0.0;
+        for (std::size_t i = 0; i < m; ++i) {
+            double sum = 0.0;
+            for (std::size_t k = 0; k < n; ++k)
+                sum += made[k] * m_s.Atoms(set[k], i);
+            atoms += std::fabs(m_s.Atoms(j, i));
+            residual += std::fabs(sum - m_s.Atoms(j, i));
+        }
+        return residual <= 1e-9 * atoms;
+    }
+
+    // The condensed species that lowers the Gibbs energy most, of those
+    // not in the set whose substance is not there either; with
+    // `excludedToo`, those left out for good compete as well.
+    std::size_t BestCandidate(double* bestValueOut = nullptr, bool excludedToo = false) const
     {
         const double t = m_x.temperature;
         const std::size_t m = m_s.ElementCount();
@@ -993,7 +1455,7 @@ private:
         std::size_t best = kNone;
         double bestValue = -1e-9;
         for (std::size_t j = m_s.gasCount; j < m_s.SpeciesCount(); ++j) {
-            if (m_x.active[j] || m_excluded[j] || present.count(m_s.phaseGroup[j]) != 0)
+            if (m_x.active[j] || (m_excluded[j] && !excludedToo) || present.count(m_s.phaseGroup[j]) != 0)
                 continue;
             const Species& species = *m_s.species[j];
             if (!Covers(species, t) && !AboveTopPhase(j, t))
@@ -1022,6 +1484,19 @@ private:
     std::vector<int> m_removals;
     std::set<std::pair<std::size_t, std::size_t>> m_swaps;
     std::size_t m_lastInserted = kNone;
+    int m_readmissions = 0;            // species left out for good and brought back
+    double m_tightening = 1.0;         // the convergence tolerances' factor (see Refine)
+    Composition m_beforeInsert;        // the state before the last insertion (gasMoles: ln n; lnMoles: ln n_j)
+    bool m_newcomerOut = false;        // the last species brought in was thrown out since
+    // The sets of condensed phases the iteration has converged with; and
+    // whether, one having come round again, amounts may go below zero until
+    // convergence after the next insertion (a phase thrown out at the first
+    // steps is often one the converged state holds: magnesia beside a
+    // spinel and sodium aluminate).
+    std::set<std::vector<std::size_t>> m_setsMet;
+    bool m_deferRemoval = false;
+    bool m_spareNewcomer = false;
+    std::set<std::size_t> m_leftTransitionFor;  // newcomers for which a transition was left (see LeaveTransitionFor)      // the newcomer may go below zero until convergence (see RetrySparingTheNewcomer)
     std::size_t m_charge = kNone;      // the element "E" where ions are included
     bool m_insertedEarly = false;
     int m_iterations = 0;
@@ -1039,7 +1514,8 @@ private:
 // matrix, which is assembled and reduced once for both right-hand sides.
 bool SolveDerivatives(const ChemicalSystem& s, const GasTerms& terms, const std::vector<std::size_t>& gases,
                       const Composition& x, const std::vector<std::size_t>& cond,
-                      const std::vector<SpeciesProperties>& p, std::vector<double>& dT, std::vector<double>& dP)
+                      const std::vector<SpeciesProperties>& p, std::vector<double>& dT, std::vector<double>& dP,
+                      bool regularise = false)
 {
     const std::size_t m = s.ElementCount(), nc = cond.size(), iN = m + nc;
     LinearSystem ls(m + nc + 1);
@@ -1060,17 +1536,41 @@ bool SolveDerivatives(const ChemicalSystem& s, const GasTerms& terms, const std:
         ls.B(m + q) = -p[cond[q]].h;
     ls.B(iN) = totalT;
     dP[iN] = totalP;
-    return ls.Solve(dT, dP);
+    // An element no species of the sums holds (the charge, when every ion
+    // is a trace below the sums' floor) has an empty row and column: its
+    // potential is held, rather than leaving the equations singular.
+    for (std::size_t i = 0; i < m; ++i) {
+        bool held = ls.A(i, i) != 0.0;
+        for (std::size_t q = 0; q < nc && !held; ++q)
+            held = ls.A(i, m + q) != 0.0;
+        if (!held)
+            ls.A(i, i) = 1.0;
+    }
+    if (regularise) {
+        // Rows alike too: the derivatives of their potentials' difference
+        // matter to the traces alone (see AlikeElements).
+        std::vector<std::size_t> noted(cond);
+        for (std::size_t j : gases) {
+            if (x.moles[j] > 1e-10 * x.gasMoles)
+                noted.push_back(j);
+        }
+        const std::vector<char> alike = AlikeElements(s, noted);
+        if (!RegulariseElements(ls, m, nullptr, &alike))
+            return false;
+    }
+    if (ls.Solve(dT, dP))
+        return true;
+    return !regularise && SolveDerivatives(s, terms, gases, x, cond, p, dT, dP, true);
 }
 
 // The condensed species of the derivatives: one phase of each substance, as
 // two phases at their transition make the equations singular.  Tells whether
 // two phases of one substance stand together.
-std::vector<std::size_t> OnePhaseEach(const ChemicalSystem& s, const Composition& x, bool& coexisting)
+std::vector<std::size_t> OnePhaseEach(const ChemicalSystem& s, const Composition& x, double least, bool& coexisting)
 {
     std::vector<std::size_t> cond;
     for (std::size_t j = s.gasCount; j < s.SpeciesCount(); ++j) {
-        if (!x.active[j] || x.moles[j] <= 0.0)
+        if (!x.active[j] || x.moles[j] <= least)
             continue;
         bool replaced = false;
         for (std::size_t& c : cond) {
@@ -1127,11 +1627,24 @@ MixtureProperties& AtCoexistence(MixtureProperties& r, double gasMoles, double d
 
 namespace {
 
+// A state of the nozzle with next to no gas (a metal-rich exit found at
+// 2700 K with every gas condensed, hotter than its chamber) is none: the
+// expansion holds the chamber's gas.  It is not taken; the other starts are
+// tried.
+bool Usable(EquilibriumResult& result, const Conditions& conditions, const EngineOptions& options)
+{
+    if (result.converged && conditions.held == Held::Entropy && !(result.properties.gasMoles >= options.leastGasMoles)) {
+        result.converged = false;
+        result.failure = "almost no gas remained in the state found";
+    }
+    return result.converged;
+}
+
 EquilibriumResult SolveFrom(const ChemicalSystem& system, const Conditions& conditions, const Composition* start,
                             const EngineOptions& options)
 {
     EquilibriumResult result = Solver(system, conditions, start, options).Run();
-    if (result.converged || conditions.held == Held::Temperature)
+    if (Usable(result, conditions, options) || conditions.held == Held::Temperature)
         return result;
     // Mostly condensed products can leave the gases alone without a state of
     // the held enthalpy or entropy, and the first estimate then leads nowhere.
@@ -1149,7 +1662,7 @@ EquilibriumResult SolveFrom(const ChemicalSystem& system, const Conditions& cond
             continue;
         EquilibriumResult again = Solver(system, conditions, &seed.composition, options).Run();
         again.iterations += result.iterations + seed.iterations;
-        if (again.converged)
+        if (Usable(again, conditions, options))
             return again;
     }
     return result;
@@ -1157,10 +1670,72 @@ EquilibriumResult SolveFrom(const ChemicalSystem& system, const Conditions& cond
 
 }  // namespace
 
+namespace {
+
+// The condensed species of a state taken outside its fitted range (see
+// Solver::TakenOn); none when every one lies within its range.
+std::size_t TakenOutside(const ChemicalSystem& s, const Composition& x, const EngineOptions& options)
+{
+    for (std::size_t j = s.gasCount; j < s.SpeciesCount(); ++j) {
+        const Species& species = *s.species[j];
+        if (x.moles[j] > 0.0 && species.HighestTemperature() < options.topOfData &&
+            (x.temperature > species.HighestTemperature() + options.rangeTolerance ||
+             x.temperature < species.LowestTemperature() - options.rangeTolerance))
+            return j;
+    }
+    return static_cast<std::size_t>(-1);
+}
+
+// Whether state a is the better equilibrium of the held property: the
+// larger entropy at the same enthalpy, the smaller enthalpy at the same
+// entropy, the smaller Gibbs energy at the same temperature.
+bool Better(const EquilibriumResult& a, const EquilibriumResult& b, Held held)
+{
+    const MixtureProperties& p = a.properties;
+    const MixtureProperties& q = b.properties;
+    switch (held) {
+    case Held::Enthalpy:
+        return p.entropy > q.entropy * (1.0 + 1e-9);
+    case Held::Entropy:
+        return p.enthalpy < q.enthalpy - 1e-9 * std::fabs(q.enthalpy);
+    case Held::Temperature:
+        break;
+    }
+    const double g = p.enthalpy - p.temperature * p.entropy, h = q.enthalpy - q.temperature * q.entropy;
+    return g < h - 1e-9 * std::fabs(h);
+}
+
+// A phase kept outside its range makes the state found depend on the way
+// there: where it was brought in below its top, it stays above; where the
+// temperature rose above the top first, it never came.  The state without
+// it is solved too, and the better equilibrium kept (aluminium and
+// graphite rather than the carbide 7 K above its range).
+EquilibriumResult WithoutTakenOutside(const ChemicalSystem& system, const Conditions& conditions,
+                                      EquilibriumResult&& result, const EngineOptions& options)
+{
+    if (!result.converged)
+        return std::move(result);
+    const std::size_t outside = TakenOutside(system, result.composition, options);
+    if (outside == static_cast<std::size_t>(-1))
+        return std::move(result);
+    Composition start = result.composition;
+    start.moles[outside] = 0.0;
+    start.active[outside] = 0;
+    EquilibriumResult other = Solver(system, conditions, &start, options, outside).Run();
+    other.iterations += result.iterations;
+    if (other.converged && (conditions.held != Held::Entropy || other.properties.gasMoles >= options.leastGasMoles) &&
+        Better(other, result, conditions.held))
+        return other;
+    return std::move(result);
+}
+
+}  // namespace
+
 EquilibriumResult SolveEquilibrium(const ChemicalSystem& system, const Conditions& conditions,
                                    const Composition* start, const EngineOptions& options)
 {
-    EquilibriumResult result = SolveFrom(system, conditions, start, options);
+    EquilibriumResult result =
+        WithoutTakenOutside(system, conditions, SolveFrom(system, conditions, start, options), options);
     if (start != nullptr || !options.linearStart ||
         (result.converged && result.properties.gasMoles >= options.leastGasMoles))
         return result;
@@ -1214,12 +1789,19 @@ MixtureProperties PropertiesOf(const ChemicalSystem& s, const Composition& x, bo
     if (!equilibrium)
         return r;
     bool coexisting = false;
-    const std::vector<std::size_t> cond = OnePhaseEach(s, x, coexisting);
+    // A phase of next to no amount stands at the border of its stability
+    // (K2CO3(L) at 3e-10 of the moles, brought in by ions of 1e-12): in the
+    // derivatives it would let itself grow or vanish with any change, and
+    // take Cp from 1.6 to 6 kJ/(kg K); it is left out of them, as the gases
+    // under the floor are.
+    const std::vector<std::size_t> cond = OnePhaseEach(s, x, kNegligibleCondensed * n, coexisting);
     std::vector<double> dT, dP;
     GasTerms own;
     const GasTerms& gasTerms = TermsOf(s, own);
-    if (!SolveDerivatives(s, gasTerms, gases, x, cond, p, dT, dP))
+    if (!SolveDerivatives(s, gasTerms, gases, x, cond, p, dT, dP)) {
+        r.derivatives = false;
         return r;
+    }
     if (coexisting)
         return AtCoexistence(r, n, dP[s.ElementCount() + cond.size()]);
     const std::size_t m = s.ElementCount(), iN = m + cond.size();

@@ -99,6 +99,11 @@ struct MixtureProperties {
     double dLnVdLnP = -1.0;          // at constant temperature
     double soundSpeed = 0.0;         // m/s, equilibrium
     double frozenSoundSpeed = 0.0;   // m/s
+    // False where the derivative equations are singular (the condensed
+    // phases fix the temperature at the pressure, as many as the elements):
+    // the equilibrium Cp, gamma and sound speed above are then the frozen
+    // ones, and the nozzle takes gamma from the isentrope itself.
+    bool derivatives = true;
 };
 
 struct EquilibriumResult {

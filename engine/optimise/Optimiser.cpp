@@ -758,7 +758,9 @@ CompositionFigures EvaluateComposition(const EngineData& data, const OptimisePro
     CompositionFigures figures;
     figures.weights = weights;
     figures.chamberTemperature = result.chamberTemperature;
-    if (!result.ok) {
+    // A run whose frozen expansion failed still has its shifting figures.
+    const Performance& expansion = problem.frozen ? result.run.rocket.frozen : result.run.rocket.shifting;
+    if (!expansion.computed) {
         figures.failure = result.message.empty() ? result.status : result.message;
         return figures;
     }

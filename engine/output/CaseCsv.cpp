@@ -18,7 +18,14 @@ struct RunView {
     const CaseOutcome& outcome;
     const RunOutcome& run;
     bool Chamber() const { return run.rocket.chamber.converged; }
-    bool Exits() const { return run.ok && run.rocket.shifting.computed && run.rocket.frozen.computed; }
+    // Each expansion where it was computed: a frozen expansion can fail
+    // where the shifting one did not.
+    bool Exits() const { return run.rocket.shifting.computed; }
+    bool Frozen() const { return run.rocket.frozen.computed; }
+    bool Computed(const Performance RocketResult::*which) const
+    {
+        return which == &RocketResult::frozen ? Frozen() : Exits();
+    }
 };
 
 struct Column {
@@ -84,7 +91,7 @@ void PerformanceColumns(std::vector<Column>& columns, const std::string& prefix,
 {
     auto of = [which](auto get) {
         return [which, get](const RunView& v) -> Value {
-            return v.Exits() ? Value(get(v, v.run.rocket.*which)) : std::nullopt;
+            return v.Computed(which) ? Value(get(v, v.run.rocket.*which)) : std::nullopt;
         };
     };
     columns.push_back({prefix + "cstar_m_s", of([](const RunView&, const Performance& p) { return p.cstar; })});
@@ -211,10 +218,10 @@ std::vector<Column> FigureColumns(int components)
     });
     PerformanceColumns(columns, "shifting_", &RocketResult::shifting);
     StateColumns(columns, "frozen_throat_", true, [](const RunView& v) -> const MixtureProperties* {
-        return v.Exits() ? &v.run.rocket.frozen.throat.properties : nullptr;
+        return v.Frozen() ? &v.run.rocket.frozen.throat.properties : nullptr;
     });
     StateColumns(columns, "frozen_exit_", true, [](const RunView& v) -> const MixtureProperties* {
-        return v.Exits() ? &v.run.rocket.frozen.exit.properties : nullptr;
+        return v.Frozen() ? &v.run.rocket.frozen.exit.properties : nullptr;
     });
     PerformanceColumns(columns, "frozen_", &RocketResult::frozen);
     LaterColumns(columns);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Delivered.h"
+#include "EngineOptions.h"
 #include "PhaseSplit.h"
 #include "PrintfText.h"
 #include "SpeciesName.h"
@@ -215,6 +216,42 @@ void CompositionTable(const RunOutcome& run, const std::vector<Column>& columns,
         for (const std::vector<double>& x : fractions)
             PrintfAppend(lines.Open(), "%12.5e", x[j]);
         lines.Close();
+    }
+}
+
+// A condensed phase kept outside its fitted range (where no phase of its
+// substance covers the temperature: a carbide above its top, a solid below
+// its bottom at a cold exit) is said so under the composition, once per
+// phase, at the station furthest outside.  Liquids whose fit runs to the end
+// of the data are extrapolated above it as a matter of course: not noted.
+void OutsideRangeLines(const RunOutcome& run, const std::vector<Column>& columns, Lines& lines)
+{
+    const ChemicalSystem& s = *run.system;
+    const EngineOptions defaults;
+    for (std::size_t j = s.gasCount; j < s.SpeciesCount(); ++j) {
+        const Species& species = *s.species[j];
+        double furthest = defaults.rangeTolerance;
+        const Column* at = nullptr;
+        for (const Column& c : columns) {
+            const Composition& x = c.point->composition;
+            const double t = x.temperature;
+            const double outside = species.HighestTemperature() >= defaults.topOfData
+                                       ? species.LowestTemperature() - t
+                                       : std::max(species.LowestTemperature() - t, t - species.HighestTemperature());
+            if (x.moles[j] > 0.0 && outside > furthest) {
+                furthest = outside;
+                at = &c;
+            }
+        }
+        if (at == nullptr)
+            continue;
+        const double t = at->point->composition.temperature;
+        lines.Printf("Note: %s at %.1f K (%s) lies %s its fitted range", ChemistsSpeciesName(species.name).c_str(), t,
+                     at->label, t > species.HighestTemperature() ? "above" : "below");
+        lines.Printf("      (%.1f to %.1f K): no phase of it covers that temperature, so its",
+                     species.LowestTemperature(), species.HighestTemperature());
+        lines.Add("      fit is extrapolated there.");
+        lines.Add("");
     }
 }
 
@@ -535,7 +572,8 @@ Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
     const bool all = outcome.options.listAllSpecies;
     CompositionTable(run, columns, all, lines);
     lines.Add("");
-    if (!run.ok) {
+    OutsideRangeLines(run, columns, lines);
+    if (!exits && !run.ok) {
         lines.Add("RUN FAILED: " + run.message);
         return lines;
     }
@@ -549,15 +587,25 @@ Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
     const double densityFactor = std::pow(run.propellant->density, outcome.deck.densityExponent);
     PerformanceLines("PERFORMANCE, SHIFTING EQUILIBRIUM", r.shifting, densityFactor, lines);
     lines.Add("");
-    const std::vector<Column> frozen{{"CHAMBER", &r.frozen.chamber}, {"THROAT", &r.frozen.throat},
-                                     {"EXIT", &r.frozen.exit}};
-    StateTable("FROZEN COMPOSITION", frozen, true, lines);
-    lines.Add("  (composition frozen at the chamber's)");
-    lines.Add("");
-    PerformanceLines("PERFORMANCE, FROZEN COMPOSITION", r.frozen, densityFactor, lines);
+    if (r.frozen.computed) {
+        const std::vector<Column> frozen{{"CHAMBER", &r.frozen.chamber}, {"THROAT", &r.frozen.throat},
+                                         {"EXIT", &r.frozen.exit}};
+        StateTable("FROZEN COMPOSITION", frozen, true, lines);
+        lines.Add("  (composition frozen at the chamber's)");
+        lines.Add("");
+        PerformanceLines("PERFORMANCE, FROZEN COMPOSITION", r.frozen, densityFactor, lines);
+    } else {
+        // The shifting results above stand; the run has failed in part.
+        lines.Add("FROZEN EXPANSION FAILED: " + r.frozen.failure);
+        lines.Add("  (no frozen results; the shifting equilibrium results above stand)");
+    }
     lines.Add("");
     if (run.delivered) {
         DeliveredLines(outcome.extras, *run.delivered, run, lines);
+        lines.Add("");
+    } else if (HasNozzle(outcome.extras) && !r.frozen.computed) {
+        // The kinetics loss is taken from the frozen Isp.
+        lines.Add("DELIVERED PERFORMANCE (estimate): not computed, the frozen expansion failed");
         lines.Add("");
     }
     if (outcome.options.boostAndNozzle) {
@@ -586,7 +634,7 @@ Lines SummaryLines(const CaseOutcome& outcome)
         for (double mass : run.masses)
             PrintfAppend(text, " %9.4f", mass);
         const RocketResult& r = run.rocket;
-        if (!run.ok) {
+        if (!run.ok && !r.shifting.computed) {
             text += "  failed: " + run.status;
         } else if (!r.shifting.computed) {
             PrintfAppend(text, " %7.1f", r.chamber.properties.temperature);
@@ -595,6 +643,8 @@ Lines SummaryLines(const CaseOutcome& outcome)
             PrintfAppend(text, " %7.1f %7.1f %6.1f %7.2f %7.2f %7.2f", r.chamber.properties.temperature,
                      r.shifting.exit.properties.temperature, r.shifting.cstar, Lbf(r.shifting.isp),
                      Lbf(r.shifting.ispVacuum), Lbf(r.shifting.isp) * factor);
+            if (!run.ok)
+                text += "  " + run.status;
         }
         lines.Close();
     }

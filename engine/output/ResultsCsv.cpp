@@ -30,7 +30,10 @@ std::string Line(const CaseOutcome& outcome, const RunOutcome& run)
 {
     const RocketResult& r = run.rocket;
     const bool chamber = r.chamber.converged;
-    const bool exits = run.ok && r.shifting.computed && r.frozen.computed;
+    // Each expansion's figures where it was computed: a run whose frozen
+    // expansion failed still has its shifting ones.
+    const bool exits = r.shifting.computed;
+    const bool frozen = r.frozen.computed;
     auto when = [](bool computed, double value) { return computed ? std::optional<double>(value) : std::nullopt; };
     const MixtureProperties& c = r.chamber.properties;
     const Performance& s = r.shifting;
@@ -46,8 +49,8 @@ std::string Line(const CaseOutcome& outcome, const RunOutcome& run)
         when(exits, s.exit.properties.temperature), when(exits, s.exit.properties.molecularWeight),
         when(exits, s.exit.mach), when(exits, s.exit.areaRatio), when(exits, s.cstar), when(exits, s.cf),
         when(exits, s.isp), when(exits, s.ispVacuum), when(exits, densityIsp),
-        when(exits, f.exit.properties.temperature), when(exits, f.exit.areaRatio), when(exits, f.cstar),
-        when(exits, f.isp), when(exits, f.ispVacuum),
+        when(frozen, f.exit.properties.temperature), when(frozen, f.exit.areaRatio), when(frozen, f.cstar),
+        when(frozen, f.isp), when(frozen, f.ispVacuum),
         run.delivered ? run.delivered->deliveredIsp : std::nullopt,
         run.delivered ? run.delivered->efficiency : std::nullopt,
     };

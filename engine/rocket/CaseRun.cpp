@@ -197,7 +197,8 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
     outcome.ok = outcome.rocket.ok;
     outcome.status = outcome.rocket.status;
     outcome.message = outcome.rocket.message;
-    if (transport != nullptr && outcome.ok)
+    // A run whose frozen expansion failed keeps its shifting stations.
+    if (transport != nullptr && (outcome.ok || outcome.rocket.shifting.computed))
         outcome.transport = TransportOfRun(*transport, outcome);
     if (spread == DataSpread::Propagate && outcome.ok)
         outcome.uncertainty = PropagateDataUncertainty(*outcome.system, *outcome.propellant, outcome.rocket, rocket,

@@ -159,7 +159,7 @@ void TakeFigures(const CaseInput& input, CaseResult& result)
         result.chamberTemperature = rocket.chamber.properties.temperature;
         result.chamberMolecularWeight = rocket.chamber.properties.molecularWeight;
     }
-    if (!result.ok || !rocket.shifting.computed)
+    if (!rocket.shifting.computed)
         return;
     result.cstar = rocket.shifting.cstar;
     result.cf = rocket.shifting.cf;

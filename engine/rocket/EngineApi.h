@@ -112,7 +112,8 @@ struct CaseInput {
 };
 
 // The outcome of a case.  The figures are 0 where the run did not compute
-// them (chamber figures are set once the chamber converged).
+// them (chamber figures are set once the chamber converged; the shifting
+// ones of a run whose frozen expansion failed, status "frozen-failed", are).
 struct CaseResult {
     bool ok = false;
     std::string status;              // "ok" or a short reason, as in the results file

@@ -20,6 +20,18 @@ std::string Kelvin(double temperature)
     return text;
 }
 
+// Fluxes within this part of each other are the same maximum: each point
+// is an equilibrium solved to about 1e-6 of its amounts.
+constexpr double kSameFlux = 1e-5;
+
+// "0.35 bar".
+std::string Bar(double pressure)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g bar", pressure);
+    return text;
+}
+
 // Velocity from the enthalpy drop, J/g to m/s.
 double Velocity(double chamberEnthalpy, double enthalpy)
 {
@@ -27,11 +39,60 @@ double Velocity(double chamberEnthalpy, double enthalpy)
     return drop > 0.0 ? std::sqrt(2000.0 * drop) : 0.0;
 }
 
+// Where the derivative equations of a state are singular (its condensed
+// phases fix the temperature at the pressure: silicon carbide, silica,
+// lithia and graphite, whose reactions make the gas, in a nearly gasless
+// chamber), the isentropic exponent is the isentrope's own, dln P/dln rho
+// between two neighbouring states on it, and the sound speed follows; Cp is
+// unbounded there (shown as 0).  The frozen exponent stood in before: 1.004
+// for 0.54, and the throat, where the flow meets the sound speed, lay at
+// half the pressure of the largest mass flux (c* 50 % high, as CEA's is).
+void ExponentFromTheIsentrope(const ChemicalSystem& system, double entropy, EquilibriumResult& state,
+                              const EngineOptions& options)
+{
+    if (!state.converged || state.properties.derivatives)
+        return;
+    constexpr double kStep = 1e-3;   // of the pressure, either side
+    Conditions conditions;
+    conditions.held = Held::Entropy;
+    conditions.entropy = entropy;
+    conditions.pressure = state.properties.pressure * (1.0 + kStep);
+    const EquilibriumResult above = SolveEquilibrium(system, conditions, &state.composition, options);
+    conditions.pressure = state.properties.pressure * (1.0 - kStep);
+    const EquilibriumResult below = SolveEquilibrium(system, conditions, &state.composition, options);
+    if (!above.converged || !below.converged)
+        return;
+    const double gamma = std::log(above.properties.pressure / below.properties.pressure) /
+                         std::log(above.properties.density / below.properties.density);
+    if (!(gamma > 0.0) || !std::isfinite(gamma))
+        return;
+    MixtureProperties& r = state.properties;
+    r.gammaEquilibrium = gamma;
+    r.soundSpeed = std::sqrt(gamma * r.pressure * 1e5 / r.density);
+    r.cpEquilibrium = 0.0;
+}
+
+// The velocities of the nozzle come from drops in enthalpy, which the
+// equilibria carry to their convergence on the amounts: about that part of
+// the mixture's enthalpy.  Where the drop to the throat, about n R T / 2,
+// is a small part of |H| (an almost gasless propellant: zirconia and
+// dicyandiamide, 9 kJ/kg of 7,900), the nozzle's states are converged
+// further in proportion, so that the drop keeps its precision (c* was
+// 0.06 % off with ions, which shifted where the iteration stopped).
+EngineOptions NozzleOptions(const EquilibriumResult& chamber, EngineOptions options)
+{
+    const MixtureProperties& c = chamber.properties;
+    const double drop = c.gasMoles * kGasConstant * c.temperature / 2.0;   // kJ/kg
+    if (std::fabs(c.enthalpy) > 0.0 && drop > 0.0)
+        options.convergence *= std::clamp(10.0 * drop / std::fabs(c.enthalpy), 1e-3, 1.0);
+    return options;
+}
+
 class Expansion {
 public:
     Expansion(const ChemicalSystem& system, const EquilibriumResult& chamber, bool frozen,
               const EngineOptions& options)
-        : m_s(system), m_chamber(chamber), m_frozen(frozen), m_options(options) {}
+        : m_s(system), m_chamber(chamber), m_frozen(frozen), m_options(NozzleOptions(chamber, options)) {}
 
     std::string failure;
     std::string note;
@@ -68,14 +129,23 @@ public:
                 start = &onward;
             }
             if (SonicPoint(lnP, start, throat) && !MayKink(throat))
-                return true;
+                return LargestAlongTheWay(throat);
         }
         failure.clear();
         lnP = FirstThroatEstimate();
-        if (SonicPoint(lnP, &m_chamber.composition, throat) && !MayKink(throat))
-            return true;
+        const bool sonic = SonicPoint(lnP, &m_chamber.composition, throat);
+        if (sonic && !MayKink(throat))
+            return LargestAlongTheWay(throat);
         failure.clear();
-        return MaximumFlux(BestSample(lnP), throat);
+        // Near a kink the maximum is searched for among sampled fluxes; the
+        // sonic point stands where the search finds no more than its own
+        // flux to the accuracy of the solutions (it is the more precise).
+        FlowPoint searched;
+        if (!MaximumFlux(BestSample(lnP), searched))
+            return sonic && LargestAlongTheWay(throat);
+        if (!sonic || searched.massFlux > throat.massFlux * (1.0 + kSameFlux))
+            throat = std::move(searched);
+        return LargestAlongTheWay(throat);
     }
 
     // The point where the area ratio to the throat is the one asked for, on
@@ -170,6 +240,54 @@ private:
             if (point.composition.moles[j] > 0.0 &&
                 (std::fabs(t - species.LowestTemperature()) < window ||
                  std::fabs(t - species.HighestTemperature()) < window))
+                return true;
+        }
+        return false;
+    }
+
+    // Where a condensed phase vanishes or appears between the chamber and
+    // the throat found (KCl boiling off an aluminium-rich chamber, the end
+    // of aluminium's freezing), the flux can have two maxima, and u = a
+    // holds at each: the throat is the larger.  The flux rises while the
+    // flow is subsonic, so between two points sampled from the chamber to
+    // a little past the throat where the Mach number passes 1 lies a
+    // maximum: each is searched for, and the largest is the throat.  Always
+    // true: the throat found stands where none is higher.
+    bool LargestAlongTheWay(FlowPoint& throat)
+    {
+        if (m_frozen || !SetChanges(m_chamber.composition, throat.composition))
+            return true;
+        const double top = std::log(m_chamber.properties.pressure), bottom = std::log(throat.properties.pressure);
+        const int samples = m_options.throatPathSamples;
+        Probe last, next;
+        last.lnP = top;
+        last.point.composition = m_chamber.composition;
+        last.point.mach = 0.0;
+        std::vector<double> rising;   // ln P of the last subsonic sample before each passing of Mach 1
+        for (int k = 1; k <= samples + 2; ++k) {
+            if (!Probed(top - (top - bottom) * k / (samples + 1), last, next))
+                continue;
+            if (last.point.mach < 1.0 && next.point.mach >= 1.0)
+                rising.push_back(last.lnP);
+            last = std::move(next);
+        }
+        for (double lnP : rising) {
+            FlowPoint found;
+            failure.clear();
+            // The same maximum found again differs in the solutions' last
+            // digits only; the sonic point found first is the more precise.
+            if (MaximumFlux(lnP, found) && found.massFlux > throat.massFlux * (1.0 + kSameFlux))
+                throat = found;
+        }
+        failure.clear();
+        return true;
+    }
+
+    // Whether the condensed phases of two states differ.
+    bool SetChanges(const Composition& a, const Composition& b) const
+    {
+        for (std::size_t j = m_s.gasCount; j < m_s.SpeciesCount(); ++j) {
+            if ((a.moles[j] > 0.0) != (b.moles[j] > 0.0))
                 return true;
         }
         return false;
@@ -292,6 +410,7 @@ private:
                            ", the lowest the data hold)";
             return false;
         }
+        ExponentFromTheIsentrope(m_s, m_chamber.properties.entropy, result, m_options);
         return Finish(std::move(result.composition), result.properties, point);
     }
 
@@ -319,29 +438,108 @@ private:
     // Frozen: the chamber's composition, at the temperature where its
     // entropy at this pressure is the chamber's.  The search starts from the
     // temperature of the last frozen point, the nearest known; its steps and
-    // the point's properties use the mixture's summed fit.
+    // the point's properties use the mixture's summed fit.  The entropy of a
+    // fixed composition rises with its temperature, so the temperatures
+    // tried bracket the answer: a Newton step that leaves the bracket (a
+    // fit's step between intervals, a fit extrapolated far from its range)
+    // halves it instead, in ln T.
     bool Frozen(double pressure, FlowPoint& point)
     {
         if (!m_fixed)
             m_fixed.emplace(m_s, m_chamber.composition);
         const double target = m_chamber.properties.entropy, lnP = std::log(pressure);
         double t = m_frozenStart > 0.0 ? m_frozenStart : m_chamber.composition.temperature;
+        double below = 0.0, above = HUGE_VAL;   // K, where the entropy lies below and above the target
         for (int k = 0; k < m_options.frozenIterations; ++k) {
             double entropy = 0.0, cp = 0.0;
             m_fixed->At(t, lnP, entropy, cp);
-            const double step = (target - entropy) / cp;
-            t *= std::exp(std::clamp(step, -0.5, 0.5));
-            if (std::fabs(step) < m_options.frozenTolerance) {
-                Composition x = m_chamber.composition;
-                x.pressure = pressure;
-                x.temperature = t;
-                m_frozenStart = t;
-                NoteRange(x);
-                return Finish(std::move(x), m_fixed->State(t, pressure), point);
+            (entropy < target ? below : above) = t;
+            const double step = cp > 0.0 ? (target - entropy) / cp : (entropy < target ? 0.5 : -0.5);
+            double next = t * std::exp(std::clamp(step, -0.5, 0.5));
+            if (std::fabs(step) < m_options.frozenTolerance)
+                return FrozenAt(next, pressure, point);
+            if (below > 0.0 && above < HUGE_VAL) {
+                if (above / below - 1.0 < m_options.frozenTolerance)
+                    return FrozenAcrossStep(below, above, pressure, point);
+                if (!(next > below && next < above))
+                    next = std::sqrt(below * above);
+            }
+            t = next;
+        }
+        failure = "the frozen expansion found no temperature of the chamber's entropy at " + Bar(pressure) +
+                  OutOfRange(t);
+        return false;
+    }
+
+    bool FrozenAt(double t, double pressure, FlowPoint& point)
+    {
+        Composition x = m_chamber.composition;
+        x.pressure = pressure;
+        x.temperature = t;
+        m_frozenStart = t;
+        NoteRange(x);
+        return Finish(std::move(x), m_fixed->State(t, pressure), point);
+    }
+
+    // The entropy steps up at `above` (a species' fit changes there with a
+    // step in its enthalpy and entropy, as a phase change would): the
+    // composition passes it at that temperature, its enthalpy shared between
+    // the two sides as its entropy is, the temperature held while it does
+    // (Cp unbounded, shown as 0, and the isentropic exponent 1).
+    bool FrozenAcrossStep(double below, double above, double pressure, FlowPoint& point)
+    {
+        const MixtureProperties low = m_fixed->State(below, pressure), high = m_fixed->State(above, pressure);
+        const double share = (m_chamber.properties.entropy - low.entropy) / (high.entropy - low.entropy);
+        MixtureProperties p = low;
+        p.entropy = m_chamber.properties.entropy;
+        p.enthalpy = low.enthalpy + share * (high.enthalpy - low.enthalpy);
+        p.cpFrozen = p.cpEquilibrium = 0.0;
+        p.gammaFrozen = p.gammaEquilibrium = 1.0;
+        p.frozenSoundSpeed = p.soundSpeed = std::sqrt(p.gasMoles * 1000.0 * kGasConstant * below);
+        Composition x = m_chamber.composition;
+        x.pressure = pressure;
+        x.temperature = below;
+        m_frozenStart = below;
+        if (note.empty())
+            note = "the frozen composition is held at " + Kelvin(below) + ", where the data of" + StepsAt(below) +
+                   " step in enthalpy and entropy";
+        return Finish(std::move(x), p, point);
+    }
+
+    // The condensed products whose fit changes interval at T, as " A, B".
+    std::string StepsAt(double t) const
+    {
+        std::string names;
+        for (std::size_t j = m_s.gasCount; j < m_s.SpeciesCount(); ++j) {
+            if (m_chamber.composition.moles[j] <= 0.0)
+                continue;
+            const std::vector<ThermoInterval>& intervals = m_s.species[j]->intervals;
+            for (std::size_t k = 0; k + 1 < intervals.size(); ++k) {
+                if (std::fabs(intervals[k].high - t) <= 1e-6 * t)
+                    names += (names.empty() ? " " : ", ") + m_s.species[j]->name;
             }
         }
-        failure = "the frozen expansion did not converge";
-        return false;
+        return names.empty() ? " a product" : names;
+    }
+
+    // Why no frozen state was found: the condensed product of the chamber
+    // that lies furthest outside its fitted range at T, where one does.
+    std::string OutOfRange(double t) const
+    {
+        double furthest = 50.0;
+        std::string text;
+        for (std::size_t j = m_s.gasCount; j < m_s.SpeciesCount(); ++j) {
+            const Species& species = *m_s.species[j];
+            if (m_chamber.composition.moles[j] <= 0.0)
+                continue;
+            const double under = species.LowestTemperature() - t, over = t - species.HighestTemperature();
+            if (std::max(under, over) > furthest) {
+                furthest = std::max(under, over);
+                text = ": frozen " + species.name + ", fitted " + Kelvin(species.LowestTemperature()) + " to " +
+                       Kelvin(species.HighestTemperature()) + ", would be taken far outside its range";
+            }
+        }
+        return text;
     }
 
     // A frozen exit below the range of a condensed product, or of a gas of
@@ -365,7 +563,7 @@ private:
     const ChemicalSystem& m_s;
     const EquilibriumResult& m_chamber;
     bool m_frozen;
-    const EngineOptions& m_options;
+    const EngineOptions m_options;
     std::optional<FixedMixture> m_fixed;   // the chamber's composition, frozen
     double m_frozenStart = 0.0;            // K, the last frozen point's temperature
 };
@@ -499,6 +697,7 @@ RocketResult ComputeRocket(const ChemicalSystem& system, double enthalpy, const 
     }
     if (!(result.chamber.properties.gasMoles >= input.options.leastGasMoles))
         return NoGas(result);
+    ExponentFromTheIsentrope(system, result.chamber.properties.entropy, result.chamber, input.options);
     result.ok = true;
     if (!input.exitCalculations)
         return result;
@@ -513,20 +712,27 @@ RocketResult ComputeRocket(const ChemicalSystem& system, double enthalpy, const 
     result.shifting = Expand(system, result.chamber, input.exitPressure, false, input.options,
                              previous != nullptr ? &previous->shifting : nullptr,
                              before != nullptr ? &before->shifting : nullptr);
-    result.frozen = Expand(system, result.chamber, input.exitPressure, true, input.options,
-                           previous != nullptr ? &previous->frozen : nullptr, nullptr);
-    if (!result.shifting.computed || !result.frozen.computed) {
+    if (!result.shifting.computed) {
         result.ok = false;
         result.status = "no-convergence";
-        result.message = !result.shifting.computed ? "shifting expansion: " + result.shifting.failure
-                                                   : "frozen expansion: " + result.frozen.failure;
+        result.message = "shifting expansion: " + result.shifting.failure;
         return result;
+    }
+    // A frozen expansion that fails leaves the shifting one standing: the
+    // run is reported, and counts as failed in part.
+    result.frozen = Expand(system, result.chamber, input.exitPressure, true, input.options,
+                           previous != nullptr ? &previous->frozen : nullptr, nullptr);
+    if (!result.frozen.computed) {
+        result.ok = false;
+        result.status = "frozen-failed";
+        result.message = "frozen expansion: " + result.frozen.failure;
     }
     if (result.shifting.exit.mach < 1.0) {
         char text[120];
         std::snprintf(text, sizeof text, "the exit is subsonic (Mach %.2f): the exhaust pressure lies above the throat's",
                       result.shifting.exit.mach);
-        result.status = "subsonic";
+        if (result.ok)
+            result.status = "subsonic";
         result.shifting.note = text;
     }
     if (input.nozzleTable)

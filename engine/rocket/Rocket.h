@@ -53,8 +53,11 @@ struct RocketInput {
 };
 
 struct RocketResult {
+    // Everything asked for computed.  A run whose frozen expansion failed
+    // ("frozen-failed") is not ok, yet its chamber and shifting expansion
+    // are: each part says whether it was computed.
     bool ok = false;
-    std::string status = "ok";     // for the results file: ok, no-convergence, ...
+    std::string status = "ok";     // for the results file: ok, no-convergence, frozen-failed, ...
     std::string message;           // the failure in words
     EquilibriumResult chamber;
     Performance shifting, frozen;

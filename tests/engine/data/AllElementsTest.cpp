@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -165,6 +166,31 @@ TEST(AllElements, TheTableIsTheDataFilesElements)
         ofTable.insert(row.symbol);
     EXPECT_EQ(ofData, ofTable);
     EXPECT_EQ(ofData.size(), 56u);  // and the electron: 57 symbols
+}
+
+// Each element's atomic weight is the one its atom's record was made with
+// (the gas Zn: 65.39 g/mol).  The propellant's element amounts come from
+// these weights, the products' masses from the records: a weight of a later
+// IUPAC table (zinc's 65.409) put 0.03 % more of a zinc propellant's mass
+// into its zinc than its products carry, and moved its mole fractions by 0.2 %
+// from CEA's.
+TEST(AllElements, EachWeightIsItsAtomsRecord)
+{
+    int atoms = 0;
+    for (const Species& species : ShippedSpecies()) {
+        if (species.formula.size() != 1 || species.formula[0].count != 1.0)
+            continue;
+        const std::string& symbol = species.formula[0].element;
+        std::string upper = species.name;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper != symbol)
+            continue;  // an ion, a condensed phase, a name of its own
+        ++atoms;
+        // Records give their weight to seven decimals.
+        EXPECT_NEAR(*AtomicWeight(symbol), species.molarMass, 1e-6) << symbol;
+    }
+    EXPECT_GT(atoms, 40);
 }
 
 class EveryElement : public testing::TestWithParam<ElementRow> {};

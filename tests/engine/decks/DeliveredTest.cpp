@@ -309,6 +309,29 @@ TEST_F(DeliveredTest, ExitCalculationsOff)
               std::string::npos);
 }
 
+// The kinetics loss needs the frozen Isp: where the frozen expansion failed
+// (delta iron far below its range) the report says why the estimate is
+// missing instead of leaving the nozzle inputs unanswered.
+TEST_F(DeliveredTest, FrozenExpansionFailed)
+{
+    m_record.m_componentCount = 5;
+    const int ids[] = {24, 3, 14, 59, 44};
+    const double weights[] = {5.29424, 30.8661, 12.862, 23.6927, 27.285};
+    for (int k = 0; k < 5; ++k) {
+        m_record.m_ingredientId[k] = ids[k];
+        m_record.m_ingredientWeight[k] = weights[k];
+    }
+    m_record.m_chamberPressure = 2374.92;
+    m_record.m_exhaustPressure = 0.961164;
+    CopyCaseToRunTable(m_record, m_table);
+    Write("input.opt", "nozzle_half_angle_deg = 15\nthroat_diameter_mm = 25.4\n");
+    ASSERT_EQ(Run(), kEngineSomeRunsFailed) << m_errors;
+    const std::string report = Read("demo.out");
+    EXPECT_NE(report.find("FROZEN EXPANSION FAILED: "), std::string::npos) << report;
+    EXPECT_NE(report.find("DELIVERED PERFORMANCE (estimate): not computed, the frozen expansion failed"),
+              std::string::npos);
+}
+
 int RunProgram(const std::string& arguments, const fs::path& dir, std::string& output)
 {
     const std::string command =

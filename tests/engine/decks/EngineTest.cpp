@@ -450,12 +450,72 @@ TEST_F(EngineRunTest, ExitBelowTheDataIsRefusedSayingWhy)
     EXPECT_NE(m_errors.find("the temperature fell to 200 K, the lowest the data hold"), std::string::npos) << m_errors;
 }
 
+// A frozen expansion with delta iron far below its range finds no state of
+// the chamber's entropy.  Catches the run lost with it: the shifting
+// results stay in the report, the case table and the results file, the
+// report and the status say the frozen expansion failed and why, and the
+// exit status is that of a run that failed in part.
+TEST_F(EngineRunTest, FrozenFailureLeavesTheShiftingResults)
+{
+    m_record.m_componentCount = 5;
+    const int ids[] = {24, 3, 14, 59, 44};
+    const double weights[] = {5.29424, 30.8661, 12.862, 23.6927, 27.285};
+    for (int k = 0; k < 5; ++k) {
+        m_record.m_ingredientId[k] = ids[k];
+        m_record.m_ingredientWeight[k] = weights[k];
+    }
+    m_record.m_chamberPressure = 2374.92;
+    m_record.m_exhaustPressure = 0.961164;
+    CopyCaseToRunTable(m_record, m_table);
+    EXPECT_EQ(Run(), kEngineSomeRunsFailed);
+    const std::string report = Read("demo.out");
+    EXPECT_NE(report.find("PERFORMANCE, SHIFTING EQUILIBRIUM"), std::string::npos);
+    EXPECT_NE(report.find("FROZEN EXPANSION FAILED: "), std::string::npos) << report;
+    EXPECT_NE(report.find("Fe(d)"), std::string::npos);
+    EXPECT_EQ(report.find("FROZEN COMPOSITION"), std::string::npos);
+    // The shifting stations' gases are still described.
+    EXPECT_NE(report.find("TRANSPORT PROPERTIES "), std::string::npos);
+    EXPECT_EQ(report.find("TRANSPORT PROPERTIES not computed"), std::string::npos);
+    const auto rows = Csv();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][1], "frozen-failed");
+    EXPECT_NE(rows[1][Column("isp_m_s")], "");
+    EXPECT_EQ(rows[1][Column("frozen_isp_m_s")], "");
+    EXPECT_NE(m_errors.find("run 1 failed in part: frozen expansion: "), std::string::npos) << m_errors;
+}
+
 std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// Al4C3(cr), fitted to 2500 K, stands in a 2684 K chamber where no phase of
+// the carbide is fitted (CEA keeps it there too), and at the throat and exit
+// as well.  Catches the fit used past its range without a word, and the note
+// told once per station rather than once per phase.
+TEST_F(EngineRunTest, PhaseOutsideItsRangeIsNoted)
+{
+    m_record.m_componentCount = 5;
+    const int ids[] = {1, 39, 61, 11, 30};
+    const double weights[] = {53.1259, 10.8907, 1.46617, 34.476, 0.041308};
+    for (int k = 0; k < 5; ++k) {
+        m_record.m_ingredientId[k] = ids[k];
+        m_record.m_ingredientWeight[k] = weights[k];
+    }
+    m_record.m_ionicSpecies = 1;
+    m_record.m_chamberPressure = 3467.4;
+    m_record.m_exhaustPressure = 0.626623;
+    CopyCaseToRunTable(m_record, m_table);
+    ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
+    const std::string report = Read("demo.out");
+    EXPECT_NE(report.find("Note: Al4C3(cr) at 2683.9 K (CHAMBER) lies above its fitted range\n"
+                          "      (100.0 to 2500.0 K)"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(Count(report, " lies above its fitted range"), 1u) << report;
 }
 
 // Ingredient numbers are the same in every run: each wrong one is told once,

@@ -252,7 +252,8 @@ class IsentropicExponent : public testing::TestWithParam<GammaCase> {};
 // volume): a difference of two neighbouring states on it must agree with the
 // derivative, also where two phases of an oxide pin the temperature and Cp is
 // unbounded.  Catches the one-phase derivatives used at a melting point (a
-// gamma 18 % high there, and the throat misplaced with it).
+// gamma 18 % high there, and the throat misplaced with it), and derivatives
+// that could not be solved, the frozen exponent standing in.
 TEST_P(IsentropicExponent, MatchesTheIsentrope)
 {
     const GammaCase& c = GetParam();
@@ -285,7 +286,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(GammaCase{"no_phase_change_ap_htpb_al", {41, 42, 1}, {68, 14, 18}, 68.9, 20.0, 0.0},
                     GammaCase{"mgo_melting_an_mg", {18, 2}, {70, 30}, 6.89, 4.36, 3100.0},
                     GammaCase{"zro2_melting_an_zr", {18, 4}, {70, 30}, 68.9, 42.0, 2983.0},
-                    GammaCase{"al2o3_melting_an_al_c", {18, 1, 8}, {80, 8.75, 11.25}, 68.9, 42.5, 2327.0}),
+                    GammaCase{"al2o3_melting_an_al_c", {18, 1, 8}, {80, 8.75, 11.25}, 68.9, 42.5, 2327.0},
+                    // Lithium and chlorine only as LiCl, Li2Cl2 and solid
+                    // LiCl, their other gases traces: alike rows left the
+                    // derivatives singular, and the frozen gamma (4.6 % high)
+                    // was reported as the equilibrium one.
+                    GammaCase{"li_and_cl_always_together_liclo4_carbon", {63, 7}, {54.8649, 45.1351}, 78.0135,
+                              0.008232, 0.0}),
     [](const testing::TestParamInfo<GammaCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

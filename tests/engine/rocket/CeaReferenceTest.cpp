@@ -34,6 +34,15 @@ struct ExpansionReference {
     double ispVacuum;            // m/s
 };
 
+// CEA's equilibrium at one station, every species' amount at full precision
+// (bench/print-references --drawn reads CEA's common blocks).
+struct CeaState {
+    const char* station = nullptr;   // "chamber", "throat" or "exit"; none where not given
+    double temperature = 0.0;        // K
+    double pressure = 0.0;           // bar
+    std::map<std::string, double> moles;  // mol/g
+};
+
 struct CeaCase {
     const char* name;
     std::vector<int> ingredients;
@@ -47,6 +56,14 @@ struct CeaCase {
     bool frozenExit;
     ExpansionReference frozen;
     bool ions = false;     // option 2; CEA then had "ions" on its problem line
+    CeaState state = {};   // for the Gibbs energy's test
+    // Where the frozen expansion must fail: a part of what it says.
+    const char* frozenFails = nullptr;
+    // The chamber's phases fix its temperature at its pressure (a species and
+    // the ones it is made of): its Cp is unbounded and its gamma the
+    // isentrope's, where CEA prints the frozen ones off its singular
+    // derivatives.  Those two are then not compared with CEA's.
+    bool chamberPinned = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const CeaCase& c) { return out << c.name; }
@@ -125,6 +142,66 @@ const std::vector<CeaCase> kCeaTrapCases = {
      false, {1369.27, 0, 0, 1244.2, 0, 0, 0}},
 };
 
+// Faults bench/compare-drawn-with-cea found in the engine, a row for each
+// trap (bench/print-references --drawn): ions all under the mixture
+// properties' floor, which left the derivatives singular and gamma 8 % off;
+// a spinel dropped for good at the exit; two sonic points where KCl boils
+// off an aluminium-rich chamber; a frozen expansion with delta iron far
+// below its range, which must fail without taking the run with it; the
+// carbide CEA keeps above its range; the phase of lower Gibbs energy at a
+// transition; elements only an inert alumina carries; copper that must come
+// beside cuprite and graphite and turn the cuprite into itself, going below
+// zero at its first step; lithium and chlorine always together, their rows
+// of the equations alike.  Set by hand beyond the printed rows: the delta
+// iron the frozen expansion names, and the carbide's chamber pinned.
+const std::vector<CeaCase> kCeaDrawnCases = {
+    {"Ions below 1e-14 of the gas: RDX/IDP/NH4Cl/HTPB 65.6/18/11.4/5.1 with ions", {26, 57, 33, 42}, {65.6, 18, 11.4, 5.1}, 236, 2.87,
+     {1255.370, 18.6805, 1.19134, 5.50484, {{"C(gr)", 0.09427}, {"CH4", 0.02568}, {"CO", 0.27234}, {"CO2", 0.01197}, {"H2", 0.36599}, {"H2O", 0.02554}, {"HCL", 0.03602}, {"N2", 0.16790}}},
+     {1171.895, 832.341, 11.9228, 1159.83, 1.66480, 1930.87, 2099.04},
+     false, {1095.300, 0, 0, 1122.75, 0, 0, 0},
+     true},
+    {"A spinel dropped for good: AN/PEG/magnalium 68/16.5/15.5", {18, 47, 5}, {68, 16.5, 15.5}, 4300, 12,
+     {2701.335, 24.6846, 1.16804, 2.40034, {{"CO", 0.14647}, {"CO2", 0.02517}, {"H2", 0.25891}, {"H2O", 0.29929}, {"MgAL2O4(L)", 0.03288}, {"MgO(cr)", 0.03861}, {"N2", 0.19460}}},
+     {2487.249, 1107.758, 33.3433, 1482.80, 1.82170, 2701.22, 2839.19},
+     false, {2473.769, 0, 0, 1477.99, 0, 0, 0},
+     false, {"exit", 1107.7581, 0.827367653, {{"CH4", 1.077697635e-06}, {"CO", 4.209460996e-03}, {"CO2", 3.280507958e-03}, {"H", 7.889503852e-10}, {"H2", 1.351426141e-02}, {"H2O", 1.096406473e-02}, {"HCHO,formaldehy", 6.060762405e-10}, {"HCN", 2.785423334e-09}, {"HCOOH", 8.301069264e-10}, {"HNCO", 7.256275578e-10}, {"MgAL2O4(cr)", 1.436195069e-03}, {"MgO(cr)", 1.752387378e-03}, {"N2", 8.494941252e-03}, {"NH3", 9.049757750e-07}}}},
+    {"Two sonic points, KCl boiling off: KClO3/Al/KClO4/S/PBAN 17.6/68.7/12.3/1.4/0.02", {22, 1, 19, 10, 43}, {17.5629, 68.7143, 12.2728, 1.43114, 0.018903}, 4654.53, 0.3591,
+     {3471.381, 695.8515, 0.29112, 24.11731, {{"AL(L)", 0.77474}, {"AL2O", 0.01117}, {"AL2O3(L)", 0.10125}, {"KCL", 0.02035}, {"KCL(L)", 0.06164}}},
+     {3337.517, 1887.902, 1786.7678, 517.07, 2.71202, 1402.30, 1473.58},
+     true, {3454.186, 3161.891, 1690.2227, 334.54, 2.58875, 866.04, 909.66},
+     false},
+    {"Frozen delta iron far below its range: HNF/B/Fe2O3/IPDI/CTPB", {24, 3, 14, 59, 44}, {5.29424, 30.8661, 12.862, 23.6927, 27.285}, 2374.92, 0.961164,
+     {1686.924, 47.0052, 1.03835, 3.59018, {{"B2O3(L)", 0.03822}, {"B4C(cr)", 0.08706}, {"BN(cr)", 0.06141}, {"C(gr)", 0.42051}, {"CH4", 0.05088}, {"Fe(d)", 0.02765}, {"H2", 0.31155}}},
+     {1617.789, 884.116, 251.8738, 886.66, 2.16968, 1923.78, 2014.16},
+     false, {0, 0, 0, 0, 0, 0, 0},
+     false, {}, "Fe(d)"},
+    {"Al4C3 kept above its range: Al/triacetin/MAPO/sucrose/PETN 53.1/10.9/1.5/34.5/0.04 with ions", {1, 39, 61, 11, 30}, {53.1259, 10.8907, 1.46617, 34.476, 0.041308}, 3467.4, 0.626623,
+     {2683.945, 60.5811, 1.06815, 2.15100, {{"AL2O3(L)", 0.13771}, {"AL4C3(cr)", 0.08517}, {"C(gr)", 0.22925}, {"C2H2,acetylene", 0.01021}, {"CH4", 0.01095}, {"CO", 0.04115}, {"H2", 0.45674}}},
+     {2602.893, 1772.352, 588.5331, 984.51, 2.33428, 2298.12, 2402.84},
+     false, {0, 0, 0, 0, 0, 0, 0},
+     true, {"chamber", 2683.9455, 239.067883, {{"AL", 4.036813014e-05}, {"AL(L)", 1.073715142e-04}, {"AL(OH)2", 9.246302704e-09}, {"AL+", 2.653198692e-09}, {"AL-", 7.121718996e-12}, {"AL2", 6.079324272e-07}, {"AL2C2", 5.145447262e-06}, {"AL2O", 2.309136895e-04}, {"AL2O+", 1.624721981e-11}, {"AL2O2", 4.866760836e-08}, {"AL2O3(L)", 4.205125625e-03}, {"AL4C3(cr)", 2.600847088e-03}, {"ALC", 3.269834400e-09}, {"ALC2", 6.373638479e-08}, {"ALH", 8.469965874e-05}, {"ALH2", 1.705834832e-06}, {"ALH3", 2.608535320e-06}, {"ALN", 3.208137740e-09}, {"ALN(L)", 1.160235444e-04}, {"ALO", 4.549906660e-08}, {"ALO-", 7.922163938e-10}, {"ALO2-", 8.369155821e-16}, {"ALOH", 4.972435076e-05}, {"C(gr)", 7.000665315e-03}, {"C-", 4.858829145e-16}, {"C2-", 1.300278114e-12}, {"C2H", 1.225336738e-07}, {"C2H2,acetylene", 3.117173135e-04}, {"C2H2,vinylidene", 4.331979011e-07}, {"C2H3,vinyl", 8.379410244e-07}, {"C2H4", 2.538374671e-05}, {"C2H5", 1.177463829e-07}, {"C2H6", 3.144432063e-07}, {"C2N2", 3.273914494e-09}, {"C2O", 1.264648012e-09}, {"C3", 4.912026090e-10}, {"C3H3,1-propynl", 3.179732281e-09}, {"C3H3,2-propynl", 3.163823273e-06}, {"C3H4,allene", 8.726352120e-07}, {"C3H4,cyclo-", 1.397574588e-08}, {"C3H4,propyne", 1.924674525e-06}, {"C3H5,allyl", 7.833349167e-08}, {"C3H6,cyclo-", 1.096367080e-09}, {"C3H6,propylene", 1.730806211e-07}, {"C3H7,i-propyl", 1.890508131e-10}, {"C3H7,n-propyl", 2.829202343e-10}, {"C3H8", 7.351825398e-10}, {"C4H2,butadiyne", 2.874918254e-06}, {"C4H6,1butyne", 4.904577807e-09}, {"C4H6,2butyne", 2.642763123e-09}, {"C4H6,butadiene", 3.029136674e-08}, {"C4H8,1-butene", 3.711007380e-10}, {"C5H6,1,3cyclo-", 8.225419772e-10}, {"C6H2", 2.795456054e-08}, {"C6H6", 1.597640336e-09}, {"CH", 1.380023430e-09}, {"CH2", 1.577354418e-07}, {"CH2CO,ketene", 3.695769836e-07}, {"CH2OH", 2.052091345e-10}, {"CH3", 2.120171841e-05}, {"CH3CHO,ethanal", 1.635160190e-09}, {"CH3CN", 4.823411540e-07}, {"CH3CO,acetyl", 1.835394390e-09}, {"CH3OH", 6.364292961e-10}, {"CH4", 3.343369168e-04}, {"CN", 1.484590907e-08}, {"CN-", 1.577476083e-09}, {"CO", 1.256602336e-03}, {"CO2", 5.463413622e-08}, {"CP", 1.207897135e-08}, {"H", 5.254616558e-05}, {"H-", 1.041557560e-11}, {"H2", 1.394724436e-02}, {"H2-", 3.436624593e-14}, {"H2O", 4.052034318e-06}, {"HALO", 6.206312256e-09}, {"HCCO", 3.346512270e-09}, {"HCHO,formaldehy", 1.035425611e-07}, {"HCN", 5.448751956e-05}, {"HCO", 1.048317574e-07}, {"HCO+", 3.155680602e-16}, {"HNC", 7.102371770e-06}, {"HNCO", 4.493222660e-09}, {"HPO", 2.734393479e-09}, {"N2", 1.509947298e-05}, {"N2-", 1.213279092e-15}, {"NH", 5.747300357e-10}, {"NH2", 1.288047180e-08}, {"NH3", 8.142119140e-07}, {"NH4+", 1.699517737e-15}, {"OH", 4.208364327e-09}, {"OH-", 4.300679552e-14}, {"P", 7.120228266e-07}, {"P-", 5.825869829e-13}, {"P2", 2.016449862e-05}, {"P3", 1.557624887e-08}, {"P4", 3.339795313e-09}, {"PH", 5.102721964e-06}, {"PH2", 1.479991237e-05}, {"PH2-", 1.911754946e-11}, {"PH3", 6.616197857e-06}, {"PN", 4.342587316e-07}, {"PO", 5.120930111e-08}, {"PO-", 9.521035845e-14}, {"PO2-", 2.736074760e-14}, {"e-", 2.610152614e-10}}}, nullptr, true},
+    {"Na2CO3 alpha and beta at 623 K: PBAN/DOA/NaHCO3/NC 29.1/38.4/31.6/0.9", {43, 55, 34, 48}, {29.1118, 38.3612, 31.6236, 0.903463}, 266.421, 95,
+     {685.317, 38.7324, 1.10697, 2.79482, {{"C(gr)", 0.51789}, {"CH4", 0.25242}, {"CO2", 0.01632}, {"H2", 0.02299}, {"H2O", 0.15162}, {"Na2CO3(b)", 0.03276}}},
+     {651.946, 623.000, 1.1408, 608.74, 0.88252, 537.22, 784.84},
+     true, {648.334, 615.797, 1.1372, 607.56, 0.88314, 536.56, 782.93},
+     false, {"exit", 623.0001, 6.54999392, {{"C(gr)", 2.990350226e-02}, {"C2H6", 1.958640196e-07}, {"CH4", 1.449958033e-02}, {"CO", 4.441892133e-06}, {"CO2", 8.026962928e-04}, {"H2", 1.054288126e-03}, {"H2O", 8.989809682e-03}, {"N2", 3.257195831e-04}, {"NH3", 4.489292758e-06}, {"Na2CO3(a)", 1.476768749e-03}, {"Na2CO3(b)", 4.054390962e-04}}}},
+    {"Aluminium and oxygen only in an inert alumina: Fe/NH4Cl/Al2O3 29/70.4/0.6 with ions", {6, 33, 17}, {28.9549, 70.4477, 0.597373}, 1324.74, 5.43333,
+     {773.409, 28.7710, 1.24162, 2.48533, {{"Fe(a)", 0.02232}, {"FeCL3", 0.12328}, {"H2", 0.63193}, {"N2", 0.14901}, {"NH3", 0.07182}}},
+     {702.716, 390.013, 24.9905, 721.49, 1.74745, 1260.76, 1334.71},
+     false, {680.479, 0, 0, 713.80, 0, 0, 0},
+     true, {"exit", 390.0127, 0.374613458, {{"AL2O3(a)", 5.858823906e-05}, {"ALN(cr)", 9.944557579e-21}, {"Fe(a)", 7.949034971e-04}, {"FeCL3", 4.389966736e-03}, {"H2", 1.349478801e-02}, {"N2", 2.303279303e-03}, {"NH3", 8.563341602e-03}, {"NH4+", 2.808471848e-15}}}},
+    {"Copper that cuprite beside graphite wants: basic copper carbonate/PE/BDNPF/PBAN 87.1/2.6/3.0/7.3", {299, 38, 249, 43}, {87.0892, 2.58917, 3.03754, 7.28406}, 223.373, 0.438341,
+     {492.418, 63.4243, 1.16074, 0.95544, {{"C(gr)", 0.16111}, {"CH4", 0.03042}, {"CO2", 0.21857}, {"Cu(cr)", 0.27948}, {"H2O", 0.30038}}},
+     {455.547, 288.569, 55.7409, 396.30, 1.89274, 750.09, 793.44},
+     true, {452.657, 173.828, 41.1868, 394.67, 1.81002, 714.37, 746.27},
+     false, {"exit", 288.5691, 0.0302224304, {{"C(gr)", 6.130374827e-03}, {"CH4", 6.667131109e-05}, {"CO2", 5.361573955e-03}, {"Cu(cr)", 7.877258231e-03}, {"H2", 1.244234018e-07}, {"H2O", 7.857144247e-03}, {"H2O(L)", 2.206889503e-03}, {"N2", 2.664874787e-04}, {"NH3", 2.209896796e-09}}}},
+    {"Lithium and chlorine always together: LiClO4/carbon black 54.9/45.1 with ions", {63, 7}, {54.8649, 45.1351}, 1131.49, 0.119391,
+     {1908.527, 46.0902, 1.13879, 2.35251, {{"C(gr)", 0.40162}, {"CO", 0.48406}, {"LiCL", 0.01842}, {"LiCL(L)", 0.08618}}},
+     {1790.831, 874.971, 724.7733, 922.20, 2.15396, 1986.38, 2056.90},
+     false, {1782.266, 0, 0, 921.20, 0, 0, 0},
+     true, {"exit", 874.9711, 0.00823168763, {{"C", 5.172403195e-35}, {"C(gr)", 1.839811231e-02}, {"C2CL", 2.972171986e-30}, {"C2CL2", 2.098688014e-20}, {"C2CL3", 1.565502586e-25}, {"C2CL4", 3.740255348e-22}, {"C2CL6", 7.650289541e-32}, {"C2O", 9.149556672e-25}, {"C3O2", 1.398988171e-18}, {"CCL", 7.476053479e-25}, {"CCL2", 2.025371187e-20}, {"CCL3", 1.656019878e-19}, {"CCL4", 2.814813970e-19}, {"CL", 4.885421157e-09}, {"CL2", 4.802231196e-09}, {"CL2O", 3.629773494e-30}, {"CLO", 1.481310272e-23}, {"CO", 1.773439528e-02}, {"CO2", 1.446567735e-03}, {"COCL", 9.419887037e-15}, {"COCL2", 8.225988694e-12}, {"Li", 3.063266029e-20}, {"Li2CL2", 5.581499401e-05}, {"Li2O", 2.855135547e-32}, {"Li3CL3", 4.363676843e-06}, {"LiCL", 1.541618617e-05}, {"LiCL(cr)", 5.016745482e-03}, {"LiO", 4.077023341e-30}, {"O", 1.846055703e-25}, {"O2", 3.455206824e-27}}}},
+};
+
 class CeaReference : public testing::TestWithParam<CeaCase> {
 protected:
     void SetUp() override
@@ -135,7 +212,13 @@ protected:
         input.chamberPressure = c.chamberPsia * kBarPerPsi;
         input.exitPressure = c.exhaustPsia * kBarPerPsi;
         m_result = ComputeRocket(m_propellant->system, m_propellant->propellant.enthalpy, input);
-        ASSERT_TRUE(m_result.ok) << m_result.message;
+        if (c.frozenFails == nullptr) {
+            ASSERT_TRUE(m_result.ok) << m_result.message;
+        } else {
+            // The run fails in part: its shifting expansion stands.
+            ASSERT_EQ(m_result.status, "frozen-failed") << m_result.message;
+            ASSERT_TRUE(m_result.shifting.computed) << m_result.shifting.failure;
+        }
     }
 
     static void ExpectWithin(double ours, double cea, double fraction, const char* what)
@@ -156,8 +239,13 @@ TEST_P(CeaReference, ChamberAgrees)
     const MixtureProperties& ours = m_result.chamber.properties;
     ExpectWithin(ours.temperature, cea.temperature, 0.001, "chamber temperature");
     ExpectWithin(ours.molecularWeight, cea.molecularWeight, 0.001, "molecular weight");
-    ExpectWithin(ours.gammaEquilibrium, cea.gamma, 0.002, "gamma");
-    ExpectWithin(ours.cpEquilibrium, cea.cp, 0.005, "equilibrium cp");
+    if (GetParam().chamberPinned) {
+        EXPECT_EQ(ours.cpEquilibrium, 0.0) << "unbounded, shown as 0";
+        EXPECT_LT(ours.gammaEquilibrium, cea.gamma) << "the isentrope's, below the frozen one";
+    } else {
+        ExpectWithin(ours.gammaEquilibrium, cea.gamma, 0.002, "gamma");
+        ExpectWithin(ours.cpEquilibrium, cea.cp, 0.005, "equilibrium cp");
+    }
     const std::vector<double> fractions = MoleFractions(m_result.chamber.composition);
     for (const auto& [name, fraction] : cea.mainSpecies) {
         const int j = SpeciesIndex(m_propellant->system, name);
@@ -189,6 +277,12 @@ TEST_P(CeaReference, FrozenExpansionAgrees)
 {
     const ExpansionReference& cea = GetParam().frozen;
     const Performance& ours = m_result.frozen;
+    if (GetParam().frozenFails != nullptr) {
+        EXPECT_FALSE(ours.computed);
+        EXPECT_NE(ours.failure.find(GetParam().frozenFails), std::string::npos) << ours.failure;
+        EXPECT_NE(m_result.message.find(GetParam().frozenFails), std::string::npos) << m_result.message;
+        return;
+    }
     ASSERT_TRUE(ours.computed) << ours.failure;
     if (cea.cstar == 0.0)
         return;  // CEA stopped before the throat: nothing to compare
@@ -245,6 +339,61 @@ TEST_P(CeaReference, ThroatIsTheFluxMaximumOnTheIsentrope)
     }
 }
 
+// G/RT per gram of a composition at T and P (bar): sum n_j mu_j/RT, the
+// gases mixed.
+double GibbsOf(const ChemicalSystem& s, const std::vector<double>& moles, double t, double pressure)
+{
+    double gas = 0.0;
+    for (std::size_t j = 0; j < s.gasCount; ++j)
+        gas += moles[j];
+    double g = 0.0;
+    for (std::size_t j = 0; j < s.SpeciesCount(); ++j) {
+        if (moles[j] <= 0.0)
+            continue;
+        const SpeciesProperties p = PropertiesAt(*s.species[j], t);
+        g += moles[j] * (p.h - p.s + (s.IsCondensed(j) ? 0.0 : std::log(moles[j] / gas * pressure)));
+    }
+    return g;
+}
+
+// Physics first: the equilibrium is the composition of least Gibbs energy
+// at its temperature and pressure, so CEA's state at the same station,
+// taken at our temperature and pressure, has no less.  CEA's amounts hold
+// its own element totals; the difference to ours is priced at our element
+// potentials.  Catches a phase the solver dropped for good (Al2O3 and MgO
+// where the spinel belongs), the wrong phase at a transition, a phase taken
+// outside its range or a set of phases led astray.
+TEST_P(CeaReference, GibbsEnergyNotAboveCeas)
+{
+    const CeaState& cea = GetParam().state;
+    if (cea.station == nullptr)
+        return;  // no state of CEA's kept for this row
+    const ChemicalSystem& s = m_propellant->system;
+    const std::string station = cea.station;
+    const Composition& ours = station == "chamber" ? m_result.chamber.composition
+                              : station == "throat" ? m_result.shifting.throat.composition
+                                                    : m_result.shifting.exit.composition;
+    std::vector<double> theirs(s.SpeciesCount(), 0.0);
+    for (const auto& [name, amount] : cea.moles) {
+        const int j = SpeciesIndex(s, name);
+        ASSERT_GE(j, 0) << name;
+        theirs[static_cast<std::size_t>(j)] += amount;
+    }
+    const double t = ours.temperature, pressure = ours.pressure;
+    EXPECT_NEAR(pressure, cea.pressure, 1e-5 * cea.pressure);
+    double priced = GibbsOf(s, theirs, t, pressure);
+    for (std::size_t i = 0; i < s.ElementCount(); ++i) {
+        double b = 0.0;
+        for (std::size_t j = 0; j < s.SpeciesCount(); ++j)
+            b += s.Atoms(j, i) * theirs[j];
+        priced -= ours.lagrange[i] * (b - s.elementMoles[i]);
+    }
+    const double g = GibbsOf(s, ours.moles, t, pressure);
+    // CEA converges to about 1e-6 of the amounts; the faults this catches
+    // cost some 1e-3 of G.
+    EXPECT_LE(g, priced + 1e-6 * std::fabs(g)) << "at " << station << ", " << t << " K";
+}
+
 std::string CaseName(const testing::TestParamInfo<CeaCase>& row)
 {
     std::string name;
@@ -256,6 +405,7 @@ std::string CaseName(const testing::TestParamInfo<CeaCase>& row)
 INSTANTIATE_TEST_SUITE_P(Propellants, CeaReference, testing::ValuesIn(kCeaCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(PropellantsWithIons, CeaReference, testing::ValuesIn(kCeaIonCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Traps, CeaReference, testing::ValuesIn(kCeaTrapCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(FoundByTheDrawnComparison, CeaReference, testing::ValuesIn(kCeaDrawnCases), CaseName);
 
 }  // namespace
 
@@ -366,6 +516,55 @@ TEST(CeaReferenceIons, ColdExitWithIonsConverges)
     EXPECT_NEAR(r.shifting.exit.properties.temperature, 244.91, 0.003 * 244.91);
     const std::vector<const Composition*> stations = Stations(r);
     ExpectChargeBalanced(p.system, {stations[0], stations[1]});
+}
+
+}  // namespace
+
+namespace {
+
+// Physics first for every row with ions: the gases' charges cancel at the
+// chamber and the throat (at a cold exit they may all lie under the floor).
+// Catches ions left out of a balance their amounts must keep.
+TEST_P(CeaReference, ChargeBalancedWithIons)
+{
+    if (!GetParam().ions)
+        return;  // no charge in this row
+    ExpectChargeBalanced(m_propellant->system, {&m_result.chamber.composition, &m_result.shifting.throat.composition});
+}
+
+}  // namespace
+
+namespace {
+
+// ALN(L)'s data step at 2700 K, 68 kJ/mol in enthalpy with the entropy to
+// match: a frozen composition holding it has no temperature of some
+// entropies there, and the temperature search went back and forth without
+// end, taking the run with it (Al/TMETN 52.7/47.3, 306 to 5.02 psia; CEA
+// stops its frozen expansion before the throat).  Physics first: each
+// frozen point keeps the chamber's entropy and composition; one in the step
+// lies at 2700 K with an enthalpy between the two sides', and the report
+// says so.
+TEST(CeaReferenceFrozen, HeldAtTheStepOfAlnLiquid)
+{
+    const TestPropellant p = MakeTestPropellant({1, 51}, {52.6997, 47.3003});
+    const RocketResult r = RocketOf(p, 306.055, 5.02016);
+    ASSERT_TRUE(r.ok) << r.message;
+    const Performance& frozen = r.frozen;
+    ASSERT_TRUE(frozen.computed) << frozen.failure;
+    EXPECT_NE(frozen.note.find("2700 K"), std::string::npos) << frozen.note;
+    EXPECT_NE(frozen.note.find("ALN(L)"), std::string::npos) << frozen.note;
+    for (const FlowPoint* point : {&frozen.throat, &frozen.exit}) {
+        EXPECT_NEAR(point->properties.entropy, r.chamber.properties.entropy, 1e-9);
+        EXPECT_EQ(point->composition.moles, r.chamber.composition.moles);
+    }
+    // Some point of the expansion past the chamber (2721 K) lies in the
+    // step: the throat, at 2700 K, between its sides.
+    const MixtureProperties& throat = frozen.throat.properties;
+    EXPECT_NEAR(throat.temperature, 2700.0, 1e-6);
+    const double low = PropertiesAt(*p.system.species[SpeciesIndex(p.system, "ALN(L)")], 2699.999).h;
+    const double high = PropertiesAt(*p.system.species[SpeciesIndex(p.system, "ALN(L)")], 2700.001).h;
+    EXPECT_GT(high - low, 3.0);   // the step itself, in H/RT
+    EXPECT_LT(throat.enthalpy, r.chamber.properties.enthalpy);
 }
 
 }  // namespace
