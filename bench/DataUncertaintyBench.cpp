@@ -1,4 +1,4 @@
-// What the ingredient data's spread costs: EngineData::ComputeDeck of the
+// What the ingredient data's spread costs: ComputeDeck of the
 // same decks without it and with it (DataSpread::Propagate), timed side by
 // side in one run, best of many repeats each, and the ratio.  Decks: a
 // one-run case and a ten-run series of AP/HTPB/Al, and one-run cases of
@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "EngineApi.h"
+#include "CaseRun.h"
+#include "EngineData.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ Timing Time(const EngineData& data, const DeckValues& deck, int repeats)
         for (DataSpread spread : {DataSpread::Skip, DataSpread::Propagate}) {
             const auto start = std::chrono::steady_clock::now();
             // As the program computes a deck: transport properties too.
-            const CaseOutcome outcome = data.ComputeDeck(deck, true, spread);
+            const CaseOutcome outcome = ComputeDeck(data, deck, true, spread);
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!outcome.AllComputed())
                 std::fprintf(stderr, "a run failed\n");
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
     std::string message;
     const std::optional<EngineData> data =
-        EngineData::Load(dir + "/kalcoded.daf", dir + "/jannaf.daf", message, OwnIngredientsFile{});
+        EngineData::Load(dir + "/kalcoded.daf", dir + "/jannaf.daf", OwnIngredientsFile{}, message);
     if (!data) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 1;

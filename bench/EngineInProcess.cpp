@@ -1,5 +1,5 @@
 // The engine's work in process, without starting a program or writing files:
-// the best time of EngineData::ComputeDeck over many repeats for a one-run
+// the best time of ComputeDeck over many repeats for a one-run
 // deck, a ten-run series and that series' first run alone, and from them the
 // cost of each further run of a deck.  Then the loads of the thermochemical
 // data, in a copy of the data folder: cold (no compiled copy yet, so the
@@ -17,8 +17,9 @@
 
 #include <unistd.h>
 
-#include "Engine.h"
-#include "EngineApi.h"
+#include "CaseRun.h"
+#include "DataFiles.h"
+#include "EngineData.h"
 #include "FileText.h"
 #include "ThermoCache.h"
 
@@ -61,7 +62,7 @@ double Best(const EngineData& data, const std::string& text, int repeats)
     double best = 1e9;
     for (int k = 0; k < repeats; ++k) {
         const auto start = std::chrono::steady_clock::now();
-        const CaseOutcome outcome = data.ComputeDeck(reading.deck);
+        const CaseOutcome outcome = ComputeDeck(data, reading.deck);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (!outcome.AllComputed())
             std::fprintf(stderr, "a run failed\n");
@@ -96,14 +97,16 @@ LoadTimes TimeLoads(const std::string& directory, int repeats)
     const std::string thermo = (copy / "jannaf.daf").string();
     LoadTimes times;
     std::string message;
+    // The compiled copy of the folder's text, in the user's cache.
+    const std::string copyPath = CompiledCopyPath(FileText::Read(thermo, kLargestInputFile).Text());
     for (int k = 0; k < repeats; ++k) {
-        fs::remove(CompiledCopyPath(thermo));
+        fs::remove(copyPath);
         auto start = std::chrono::steady_clock::now();
         const std::optional<EngineData> data = EngineData::Load(database, thermo, message);
         times.coldAll = std::min(times.coldAll, Seconds(start));
         times.allSpecies = data ? data->AllSpecies().size() : 0;
         // The program's first run: no copy yet, the case's elements only.
-        fs::remove(CompiledCopyPath(thermo));
+        fs::remove(copyPath);
         const FileText text = FileText::Read(thermo, kLargestInputFile);
         start = std::chrono::steady_clock::now();
         const ThermoReading reading = ReadThermoDataCompiled(thermo, text.Text(), &kCaseElements);

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <optional>
 
+#include <tharsel/Data.h>
+#include <tharsel/Deck.h>
+
 #include "CaseDlg.h"
-#include "Engine.h"
 #include "OpenMotorDlg.h"
-#include "OpenMotorExport.h"
-#include "OptimiseCommand.h"
 
 namespace {
 
@@ -34,17 +34,17 @@ void CCaseDlg::OnExportOpenMotor()
         ShowError("An export takes the case of the last Run: Run the case first.");
         return;
     }
-    std::optional<EngineData> engineData;
+    std::optional<tharsel::Data> engineData;
     std::string written, notes;
-    auto exportMotor = [&](const BurnRateLaw& law, const std::string& path) -> std::string {
+    auto exportMotor = [&](const tharsel::BurnRate& law, const std::string& path) -> std::string {
         if (!engineData) {
-            std::string failure;
-            engineData = LoadWorkingDirectoryData(failure);
-            if (!engineData)
-                return failure;
+            tharsel::Result<tharsel::Data> loaded = tharsel::Data::LoadWorkingDirectory();
+            if (!loaded)
+                return loaded.failure().message;
+            engineData = std::move(loaded).value();
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const OpenMotorExport result = ExportOpenMotor(*engineData, deck, law, {}, path);
+        const tharsel::MotorFile result = tharsel::ExportOpenMotor(*engineData, deck, law, {}, path);
         QApplication::restoreOverrideCursor();
         if (result.text.empty())
             return "The motor was not written: " + Joined(result.messages);

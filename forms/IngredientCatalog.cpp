@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "IngredientDatabase.h"
+#include <tharsel/Data.h>
 
 namespace {
 
@@ -21,11 +21,11 @@ constexpr int kHeatWidth = 10;
 constexpr int kDensityWidth = 8;
 constexpr int kClassWidth = 11;
 
-std::string FormulaText(const Formula& formula)
+std::string FormulaText(const std::vector<tharsel::ElementCount>& formula)
 {
     std::string text;
     char count[32];
-    for (const FormulaTerm& term : formula) {
+    for (const tharsel::ElementCount& term : formula) {
         std::snprintf(count, sizeof count, "%g", term.count);
         if (!text.empty())
             text += ' ';
@@ -117,28 +117,29 @@ std::string WithoutLineEnd(const std::string& line)
     return text;
 }
 
-CatalogEntry EntryOf(const std::string& line, const std::optional<Ingredient>& ingredient, const std::string& problem)
+CatalogEntry EntryOf(const std::string& line, const tharsel::Result<tharsel::IngredientInfo>& ingredient)
 {
     CatalogEntry entry;
     entry.line = line;
     if (!ingredient) {
-        entry.problem = problem;
+        entry.problem = ingredient.failure().message;
         return entry;
     }
+    // The forms show kJ/mol, g/cm3 and g/mol, as the database writes them.
     entry.readable = true;
     entry.withdrawn = ingredient->withdrawn;
     entry.name = ingredient->name;
     entry.formula = FormulaText(ingredient->formula);
-    entry.heatOfFormation = ingredient->heatOfFormation;
-    entry.density = ingredient->density;
-    entry.molarMass = ingredient->molarMass;
-    entry.heatOfFormationUncertainty = ingredient->heatOfFormationUncertainty;
-    entry.densityUncertainty = ingredient->densityUncertainty;
-    entry.estimate = ingredient->IsEstimate();
-    entry.ingredientClass = std::string(ClassName(ingredient->ingredientClass));
-    entry.status = std::string(StatusName(ingredient->status));
+    entry.heatOfFormation = ingredient->heatOfFormation / 1000.0;
+    entry.density = ingredient->density / 1000.0;
+    entry.molarMass = ingredient->molarMass * 1000.0;
+    entry.heatOfFormationUncertainty = ingredient->heatOfFormationUncertainty / 1000.0;
+    entry.densityUncertainty = ingredient->densityUncertainty / 1000.0;
+    entry.estimate = ingredient->estimate;
+    entry.ingredientClass = ingredient->ingredientClass;
+    entry.status = ingredient->status;
     entry.source = ingredient->source;
-    for (const FormulaTerm& term : ingredient->formula)
+    for (const tharsel::ElementCount& term : ingredient->formula)
         entry.elements.push_back(ChemistrySymbol(term.element));
     return entry;
 }
@@ -148,17 +149,13 @@ CatalogEntry EntryOf(const std::string& line, const std::optional<Ingredient>& i
 CatalogEntry ReadCatalogEntry(const std::string& line)
 {
     const std::string text = WithoutLineEnd(line);
-    std::string message;
-    const std::optional<Ingredient> ingredient = ReadIngredientLine(text, message);
-    return EntryOf(text, ingredient, message);
+    return EntryOf(text, tharsel::ReadIngredientLine(text));
 }
 
 CatalogEntry ReadOwnCatalogEntry(const std::string& line)
 {
     const std::string text = WithoutLineEnd(line);
-    std::string message;
-    const std::optional<Ingredient> ingredient = ReadOwnIngredientLine(text, message);
-    CatalogEntry entry = EntryOf(text, ingredient, message);
+    CatalogEntry entry = EntryOf(text, tharsel::ReadOwnIngredientLine(text));
     entry.own = true;
     return entry;
 }
@@ -175,7 +172,7 @@ std::vector<CatalogEntry> ReadCatalogEntries(const std::string& database, const 
     // Blank lines after the last own ingredient are no ingredients.
     while (!ownLines.empty() && WithoutLineEnd(ownLines.back()).find_first_not_of(" \t") == std::string::npos)
         ownLines.pop_back();
-    number = kOwnNumberBase;
+    number = tharsel::kOwnIngredientBase;
     for (const std::string& line : ownLines) {
         entries.push_back(ReadOwnCatalogEntry(line));
         entries.back().number = ++number;
@@ -268,13 +265,13 @@ IngredientLabel IngredientCatalog::LabelFor(const std::string& idText)
     if (!Refresh())
         return {"", m_path + " cannot be read"};
     const CatalogEntry* entry =
-        number >= 1 && number <= kOwnNumberBase + kMostOwnIngredients ? Entry(static_cast<int>(number)) : nullptr;
+        number >= 1 && number <= tharsel::kOwnIngredientBase + tharsel::kMostOwnIngredients ? Entry(static_cast<int>(number)) : nullptr;
     if (entry == nullptr) {
         int shipped = 0, own = 0;
         for (const CatalogEntry& e : m_entries)
             ++(e.own ? own : shipped);
         std::string tip = "The database holds ingredients 1 to " + std::to_string(shipped);
-        tip += own > 0 ? ", the own file 1001 to " + std::to_string(kOwnNumberBase + own) + "." : ".";
+        tip += own > 0 ? ", the own file 1001 to " + std::to_string(tharsel::kOwnIngredientBase + own) + "." : ".";
         return {kNoSuchIngredient, tip};
     }
     if (!entry->readable)
@@ -285,7 +282,7 @@ IngredientLabel IngredientCatalog::LabelFor(const std::string& idText)
         tip += " (estimate)";
     tip += "\nClass " + entry->ingredientClass;
     if (entry->own)
-        tip += "\nOwn ingredient " + std::to_string(entry->number - kOwnNumberBase) + " of " + kOwnIngredientsFile;
+        tip += "\nOwn ingredient " + std::to_string(entry->number - tharsel::kOwnIngredientBase) + " of " + kOwnIngredientsFile;
     if (entry->withdrawn)
         return {entry->name + " (withdrawn)", tip + "\nWithdrawn: a case that uses it is not computed."};
     return {entry->name, tip};

@@ -13,7 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "IngredientDatabase.h"
+#include <tharsel/Data.h>
+
 #include "Resources.h"
 
 namespace {
@@ -112,8 +113,8 @@ CIngredientDlg::CIngredientDlg(int preselected, QWidget* parent)
     search->setToolTip(QStringLiteral("Part of a name or formula"));
     connect(search, &QLineEdit::textChanged, this, [this] { OnFilterChanged(); });
     ComboBoxAddString(IDC_CLASS_FILTER, kAllClasses);
-    for (const std::string_view name : kIngredientClassNames)
-        ComboBoxAddString(IDC_CLASS_FILTER, std::string(name));
+    for (const std::string& name : tharsel::IngredientClasses())
+        ComboBoxAddString(IDC_CLASS_FILTER, name);
     ComboBoxSetCurSel(IDC_CLASS_FILTER, 0);
     MapSelChange(IDC_CLASS_FILTER, [this] { OnFilterChanged(); });
     MapSelChange(IDC_ELEMENT_FILTER, [this] { OnFilterChanged(); });

@@ -1,11 +1,10 @@
 #include "IngredientFields.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-
-#include "FormulaText.h"
-#include "TextFields.h"
 
 namespace {
 
@@ -35,10 +34,26 @@ bool PerMass(HeatUnit unit)
            unit == HeatUnit::KilojoulePer100Grams;
 }
 
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A whole field as a number in the C locale ("1.5", "-2e3"); nothing for any
+// other text, a decimal comma among them.
 std::optional<double> Number(const std::string& text)
 {
-    const std::optional<double> value = ParseWholeReal(TrimBlanks(text));
-    if (!value || !std::isfinite(*value))
+    const std::string trimmed = Trimmed(text);
+    const char* begin = trimmed.data();
+    const char* end = begin + trimmed.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (begin == end || error != std::errc() || stop != end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -72,19 +87,21 @@ double HeatFromKilojoulePerMole(double kilojoulePerMole, HeatUnit unit, double m
     return kilojoulePerMole / Factor(unit, molarMass);
 }
 
-IngredientFieldCheck CheckIngredientFields(const IngredientFields& fields, ElementMask withProducts)
+IngredientFieldCheck CheckIngredientFields(const IngredientFields& fields, const std::vector<std::string>& withProducts)
 {
     IngredientFieldCheck check;
-    const std::string name(TrimBlanks(fields.name));
+    const std::string name = Trimmed(fields.name);
     check.name = name.empty() ? "Give the ingredient a name" : TextFault(name);
 
-    const FormulaReading formula = ReadAnalystFormula(fields.formula);
-    if (!formula.formula) {
-        check.formula = formula.problem;
-        check.formula[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(check.formula[0])));
+    const tharsel::Result<tharsel::FormulaReading> formula = tharsel::ReadFormula(fields.formula);
+    if (!formula) {
+        check.formula = formula.failure().message;
+        if (!check.formula.empty())
+            check.formula[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(check.formula[0])));
     } else {
-        for (const FormulaTerm& term : *formula.formula) {
-            if (withProducts != 0 && (ElementBit(term.element) & withProducts) == 0) {
+        for (const tharsel::ElementCount& term : formula->formula) {
+            if (!withProducts.empty() &&
+                std::find(withProducts.begin(), withProducts.end(), term.element) == withProducts.end()) {
                 std::string symbol = term.element;
                 for (std::size_t i = 1; i < symbol.size(); ++i)
                     symbol[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[i])));
@@ -93,7 +110,7 @@ IngredientFieldCheck CheckIngredientFields(const IngredientFields& fields, Eleme
                 break;
             }
         }
-        check.molarMass = formula.molarMass;
+        check.molarMass = formula->molarMass * 1000.0;
     }
 
     const std::optional<double> heat = Number(fields.heat);
@@ -124,33 +141,38 @@ IngredientFieldCheck CheckIngredientFields(const IngredientFields& fields, Eleme
                     check.source.empty() && check.heatKilojoulePerMole;
     if (!ok)
         return check;
-    Ingredient ingredient;
+    // The engine's units: J/mol, kg/m3, kg/mol.
+    tharsel::IngredientInfo ingredient;
     ingredient.name = name;
-    ingredient.formula = *formula.formula;
-    ingredient.molarMass = formula.molarMass;
-    ingredient.heatOfFormation = *check.heatKilojoulePerMole;
-    ingredient.heatOfFormationUncertainty = HeatToKilojoulePerMole(*heatUncertainty, fields.unit, check.molarMass);
-    ingredient.density = *density;
-    ingredient.densityUncertainty = *densityUncertainty;
+    ingredient.formula = formula->formula;
+    ingredient.molarMass = formula->molarMass;
+    ingredient.heatOfFormation = *check.heatKilojoulePerMole * 1000.0;
+    ingredient.heatOfFormationUncertainty =
+        HeatToKilojoulePerMole(*heatUncertainty, fields.unit, check.molarMass) * 1000.0;
+    ingredient.density = *density * 1000.0;
+    ingredient.densityUncertainty = *densityUncertainty * 1000.0;
     ingredient.ingredientClass = fields.ingredientClass;
-    ingredient.status = fields.status;
-    ingredient.source = std::string(TrimBlanks(fields.source));
+    ingredient.status = fields.status == "checked" ? "checked" : "estimate";
+    ingredient.estimate = ingredient.status == "estimate";
+    ingredient.source = Trimmed(fields.source);
     check.ingredient = std::move(ingredient);
     return check;
 }
 
-IngredientFields FieldsOf(const Ingredient& ingredient)
+IngredientFields FieldsOf(const tharsel::IngredientInfo& ingredient)
 {
     IngredientFields fields;
     fields.name = ingredient.name;
-    fields.formula = FormulaLineText(ingredient.formula);
-    fields.heat = Shortest(ingredient.heatOfFormation);
-    fields.heatUncertainty =
-        ingredient.heatOfFormationUncertainty > 0.0 ? Shortest(ingredient.heatOfFormationUncertainty) : "";
-    fields.density = Shortest(ingredient.density);
-    fields.densityUncertainty = ingredient.densityUncertainty > 0.0 ? Shortest(ingredient.densityUncertainty) : "";
+    fields.formula = tharsel::FormulaLineText(ingredient.formula);
+    fields.heat = Shortest(ingredient.heatOfFormation / 1000.0);
+    fields.heatUncertainty = ingredient.heatOfFormationUncertainty > 0.0
+                                 ? Shortest(ingredient.heatOfFormationUncertainty / 1000.0)
+                                 : "";
+    fields.density = Shortest(ingredient.density / 1000.0);
+    fields.densityUncertainty =
+        ingredient.densityUncertainty > 0.0 ? Shortest(ingredient.densityUncertainty / 1000.0) : "";
     fields.ingredientClass = ingredient.ingredientClass;
-    fields.status = ingredient.status == DataStatus::checked ? DataStatus::checked : DataStatus::estimate;
+    fields.status = ingredient.status == "checked" ? "checked" : "estimate";
     fields.source = ingredient.source;
     return fields;
 }

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "Elements.h"
-#include "IngredientDatabase.h"
+#include <tharsel/Data.h>
 
 // What the Ingredients window's editor checks and converts, apart from its
 // widgets: a field's text is the truth, each field's fault is told beside it.
@@ -32,8 +32,8 @@ struct IngredientFields {
     HeatUnit unit = HeatUnit::KilojoulePerMole;
     std::string density;             // g/cm3
     std::string densityUncertainty;  // g/cm3
-    IngredientClass ingredientClass = IngredientClass::fuel;
-    DataStatus status = DataStatus::estimate;
+    std::string ingredientClass = "fuel";  // one of tharsel::IngredientClasses()
+    std::string status = "estimate";       // "estimate" or "checked"
     std::string source;
 };
 
@@ -44,15 +44,16 @@ struct IngredientFieldCheck {
     double molarMass = 0.0;                     // g/mol; 0 while the formula does not read
     std::optional<double> heatKilojoulePerMole;
     std::optional<double> heatKilojoulePerKilogram;
-    std::optional<Ingredient> ingredient;       // when every field is right
+    std::optional<tharsel::IngredientInfo> ingredient;  // when every field is right (the engine's units)
 
     bool Ok() const { return ingredient.has_value(); }
 };
 
-// Checks the fields.  WITHPRODUCTS holds the elements the thermochemical
-// data have product species of; an element outside it is refused, as the
-// engine could not compute with it.  0: not known, not checked.
-IngredientFieldCheck CheckIngredientFields(const IngredientFields& fields, ElementMask withProducts);
+// Checks the fields.  WITHPRODUCTS holds the elements (as the data files
+// write them: "CL") the thermochemical data have product species of; an
+// element outside it is refused, as the engine could not compute with it.
+// Empty: not known, not checked.
+IngredientFieldCheck CheckIngredientFields(const IngredientFields& fields, const std::vector<std::string>& withProducts);
 
 // The fields that show INGREDIENT, its heat of formation in kJ/mol.
-IngredientFields FieldsOf(const Ingredient& ingredient);
+IngredientFields FieldsOf(const tharsel::IngredientInfo& ingredient);

@@ -17,11 +17,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <tharsel/Data.h>
+
 #include "DeckReader.h"
-#include "FileText.h"
 #include "IngredientDlg.h"
-#include "SetupFile.h"
-#include "ThermoCache.h"
 
 namespace {
 
@@ -82,23 +81,16 @@ std::string WithoutMark(const std::string& line)
 
 std::string WithMark(const std::string& line)
 {
-    return line + " ; " + std::string(kWithdrawnMarker);
+    return line + " ; withdrawn";
 }
 
 // The thermochemical data file the engine reads here: setup.kal's, or the
 // installed one.
 std::string ThermoDataPath()
 {
-    const FileText setup = FileText::Read("setup.kal", 1 << 20);
-    std::optional<std::string> text;
-    if (setup.ok())
-        text = std::string(setup.Text());
-    else
-        text = InstalledSetupText();
-    if (!text)
-        return "jannaf.daf";
-    const SetupReading reading = ReadSetupFile(*text);
-    return reading.ok() ? reading.paths.thermoData : "jannaf.daf";
+    const std::optional<std::string> setup = ReadFileContents("setup.kal");
+    std::optional<tharsel::DataPaths> paths = setup ? tharsel::ReadSetup(*setup) : tharsel::InstalledDataPaths();
+    return paths ? paths->thermo : "jannaf.daf";
 }
 
 }  // namespace
@@ -118,8 +110,8 @@ IngredientsWindow::IngredientsWindow(QWidget* parent) : QDialog(parent)
     m_classFilter = new QComboBox(this);
     m_classFilter->setObjectName(QStringLiteral("classFilter"));
     m_classFilter->addItem(QStringLiteral("All classes"));
-    for (std::string_view name : kIngredientClassNames)
-        m_classFilter->addItem(Text(std::string(name)));
+    for (const std::string& name : tharsel::IngredientClasses())
+        m_classFilter->addItem(Text(name));
     filters->addWidget(m_classFilter, 1);
     m_elementFilter = new QComboBox(this);
     m_elementFilter->setObjectName(QStringLiteral("elementFilter"));
@@ -213,19 +205,7 @@ void IngredientsWindow::Load()
 // cannot be read.
 void IngredientsWindow::LoadElementsWithProducts()
 {
-    const std::string path = ThermoDataPath();
-    std::optional<ThermoReading> reading = ReadThermoDataByIdentity(path);
-    if (!reading || !reading->ok()) {
-        const FileText text = FileText::Read(path, 64L * 1024 * 1024);
-        if (text.ok())
-            reading = ReadThermoDataCompiled(path, text.Text());
-    }
-    m_withProducts = 0;
-    if (!reading || !reading->ok())
-        return;
-    for (const Species& species : reading->species)
-        m_withProducts |= species.elementMask;
-    m_withProducts &= ~ElementBit("E");
+    m_withProducts = tharsel::ElementsWithProducts(ThermoDataPath()).value_or(std::vector<std::string>());
 }
 
 void IngredientsWindow::FillTable()
@@ -358,7 +338,7 @@ void IngredientsWindow::ShowStatus()
                        .arg(QString::fromLatin1(kOwnIngredientsFile));
     if (m_modified)
         text += QStringLiteral(" (changed, not saved)");
-    if (m_withProducts == 0)
+    if (m_withProducts.empty())
         text += QStringLiteral("; the thermochemical data could not be read, so elements are not checked");
     m_status->setText(text);
 }
@@ -366,18 +346,17 @@ void IngredientsWindow::ShowStatus()
 void IngredientsWindow::OpenEditor(const CatalogEntry* from, bool replacing)
 {
     IngredientFields fields;
-    QString title = QStringLiteral("New own ingredient %1").arg(kOwnNumberBase + m_ownLines.size() + 1);
+    QString title = QStringLiteral("New own ingredient %1").arg(tharsel::kOwnIngredientBase + m_ownLines.size() + 1);
     int replaced = -1;
     if (from != nullptr) {
-        std::string message;
-        const std::optional<::Ingredient> ingredient =
-            from->own ? ReadOwnIngredientLine(from->line, message) : ReadIngredientLine(from->line, message);
+        const tharsel::Result<tharsel::IngredientInfo> ingredient =
+            from->own ? tharsel::ReadOwnIngredientLine(from->line) : tharsel::ReadIngredientLine(from->line);
         if (ingredient)
             fields = FieldsOf(*ingredient);
         else
             fields.name = from->line;
         if (replacing) {
-            replaced = from->number - kOwnNumberBase - 1;
+            replaced = from->number - tharsel::kOwnIngredientBase - 1;
             title = QStringLiteral("Own ingredient %1").arg(from->number);
         } else {
             title += QStringLiteral(", a copy of %1").arg(from->number);
@@ -394,21 +373,21 @@ void IngredientsWindow::OpenEditor(const CatalogEntry* from, bool replacing)
 
 // The ingredient as own line REPLACING + 1, or a new last line; a line
 // that is replaced keeps its withdrawn mark.
-void IngredientsWindow::Put(const ::Ingredient& ingredient, int replacing)
+void IngredientsWindow::Put(const tharsel::IngredientInfo& ingredient, int replacing)
 {
-    ::Ingredient line = ingredient;
+    tharsel::IngredientInfo line = ingredient;
     if (replacing >= 0 && static_cast<std::size_t>(replacing) < m_ownLines.size()) {
-        std::string message;
-        const std::optional<::Ingredient> old = ReadOwnIngredientLine(m_ownLines[static_cast<std::size_t>(replacing)], message);
+        const tharsel::Result<tharsel::IngredientInfo> old =
+            tharsel::ReadOwnIngredientLine(m_ownLines[static_cast<std::size_t>(replacing)]);
         line.withdrawn = old && old->withdrawn;
-        SetOwnLine(static_cast<std::size_t>(replacing), FormatIngredientLine(line));
+        SetOwnLine(static_cast<std::size_t>(replacing), tharsel::FormatIngredientLine(line));
     } else {
-        if (m_ownLines.size() >= static_cast<std::size_t>(kMostOwnIngredients)) {
+        if (m_ownLines.size() >= static_cast<std::size_t>(tharsel::kMostOwnIngredients)) {
             QMessageBox::warning(this, windowTitle(), QStringLiteral("The own file holds at most %1 ingredients.")
-                                                          .arg(kMostOwnIngredients));
+                                                          .arg(tharsel::kMostOwnIngredients));
             return;
         }
-        m_ownLines.push_back(FormatIngredientLine(line));
+        m_ownLines.push_back(tharsel::FormatIngredientLine(line));
         m_modified = true;
         FillElementFilter();
         FillTable();
@@ -453,7 +432,7 @@ void IngredientsWindow::OnWithdraw()
     const CatalogEntry* entry = Selected();
     if (entry == nullptr || !entry->own)
         return;
-    const std::size_t index = static_cast<std::size_t>(entry->number - kOwnNumberBase - 1);
+    const std::size_t index = static_cast<std::size_t>(entry->number - tharsel::kOwnIngredientBase - 1);
     if (entry->withdrawn) {
         SetOwnLine(index, WithoutMark(m_ownLines[index]));
         return;
@@ -534,9 +513,9 @@ void IngredientsWindow::done(int result)
     QDialog::done(result);
 }
 
-IngredientEditor::IngredientEditor(const QString& title, const IngredientFields& fields, ElementMask elements,
-                                   QWidget* parent)
-    : QDialog(parent), m_elements(elements)
+IngredientEditor::IngredientEditor(const QString& title, const IngredientFields& fields,
+                                   std::vector<std::string> elements, QWidget* parent)
+    : QDialog(parent), m_elements(std::move(elements))
 {
     setWindowTitle(title);
     auto* grid = new QGridLayout(this);
@@ -557,9 +536,9 @@ IngredientEditor::IngredientEditor(const QString& title, const IngredientFields&
     AddField("densityUncertainty", QStringLiteral("\u00b1 density, g/cm\u00b3"), fields.densityUncertainty);
     m_class = new QComboBox(this);
     m_class->setObjectName(QStringLiteral("class"));
-    for (std::string_view name : kIngredientClassNames)
-        m_class->addItem(QString::fromStdString(std::string(name)));
-    m_class->setCurrentIndex(static_cast<int>(fields.ingredientClass));
+    for (const std::string& name : tharsel::IngredientClasses())
+        m_class->addItem(QString::fromStdString(name));
+    m_class->setCurrentIndex(std::max(0, m_class->findText(QString::fromStdString(fields.ingredientClass))));
     auto choiceRow = [&](const QString& caption, QComboBox* choice) {
         auto* label = new QLabel(caption, this);
         label->setBuddy(choice);
@@ -570,7 +549,7 @@ IngredientEditor::IngredientEditor(const QString& title, const IngredientFields&
     m_statusChoice = new QComboBox(this);
     m_statusChoice->setObjectName(QStringLiteral("status"));
     m_statusChoice->addItems({QStringLiteral("estimate"), QStringLiteral("checked")});
-    m_statusChoice->setCurrentIndex(fields.status == DataStatus::checked ? 1 : 0);
+    m_statusChoice->setCurrentIndex(fields.status == "checked" ? 1 : 0);
     m_statusChoice->setToolTip(QStringLiteral("checked: compared with a copy of the source it names"));
     choiceRow(QStringLiteral("S&tatus"), m_statusChoice);
     AddField("source", QStringLiteral("&Source"), fields.source);
@@ -626,8 +605,8 @@ void IngredientEditor::Recheck()
     fields.unit = static_cast<HeatUnit>(std::max(0, m_unit->currentIndex()));
     fields.density = text("density");
     fields.densityUncertainty = text("densityUncertainty");
-    fields.ingredientClass = static_cast<IngredientClass>(std::max(0, m_class->currentIndex()));
-    fields.status = m_statusChoice->currentIndex() == 1 ? DataStatus::checked : DataStatus::estimate;
+    fields.ingredientClass = m_class->currentText().toStdString();
+    fields.status = m_statusChoice->currentIndex() == 1 ? "checked" : "estimate";
     fields.source = text("source");
     m_check = CheckIngredientFields(fields, m_elements);
     const std::pair<const char*, const std::string*> problems[] = {

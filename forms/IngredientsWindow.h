@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Elements.h"
 #include "IngredientCatalog.h"
 #include "IngredientFields.h"
 
@@ -60,7 +59,7 @@ private:
     void ShowStatus();
     const CatalogEntry* Selected() const;
     void OpenEditor(const CatalogEntry* from, bool replacing);
-    void Put(const Ingredient& ingredient, int replacing);
+    void Put(const tharsel::IngredientInfo& ingredient, int replacing);
     void OnWithdraw();
     void SetOwnLine(std::size_t index, const std::string& line);
 
@@ -69,7 +68,7 @@ private:
     std::vector<std::string> m_ownLines;  // the own file's lines, without line ends, as edited
     std::optional<std::string> m_ownOnDisk;  // the own file as read (nothing: there was none)
     bool m_modified = false;
-    ElementMask m_withProducts = 0;
+    std::vector<std::string> m_withProducts;  // empty: not known
     std::string m_failure;               // why the database could not be read
     std::function<void()> m_saved;
 
@@ -92,20 +91,20 @@ private:
 // enabled while every field is right; Ingredient() is then the line's.
 class IngredientEditor : public QDialog {
 public:
-    // ELEMENTS: those with product species (0: not checked).
-    IngredientEditor(const QString& title, const IngredientFields& fields, ElementMask elements,
+    // ELEMENTS: those with product species (empty: not checked).
+    IngredientEditor(const QString& title, const IngredientFields& fields, std::vector<std::string> elements,
                      QWidget* parent = nullptr);
 
     const IngredientFieldCheck& Check() const { return m_check; }
     // The line's ingredient, when every field is right.
-    const std::optional<::Ingredient>& Result() const { return m_check.ingredient; }
+    const std::optional<tharsel::IngredientInfo>& Result() const { return m_check.ingredient; }
 
 private:
     // A row of the editor: label, field (and EXTRA beside it), its fault.
     QLineEdit* AddField(const char* name, const QString& label, const std::string& text, QWidget* extra = nullptr);
     void Recheck();
 
-    ElementMask m_elements;
+    std::vector<std::string> m_elements;
     IngredientFieldCheck m_check;
     QComboBox* m_unit = nullptr;
     QComboBox* m_class = nullptr;

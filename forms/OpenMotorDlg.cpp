@@ -105,7 +105,7 @@ void COpenMotorDlg::accept()
         m_path->setFocus();
         return;
     }
-    const std::string failure = m_export(BurnRateLaw{*a, *n}, path.toStdString());
+    const std::string failure = m_export(tharsel::BurnRate{*a, *n}, path.toStdString());
     if (!failure.empty()) {
         MessageBoxEx(this, failure, "Error", MB_OK);
         return;

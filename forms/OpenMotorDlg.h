@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "OpenMotorFile.h"
+#include <tharsel/Deck.h>
 
 class QLineEdit;
 
@@ -17,7 +17,7 @@ class QLineEdit;
 class COpenMotorDlg : public QDialog {
 public:
     // Writes the motor; empty when it did, else why not.
-    using Export = std::function<std::string(const BurnRateLaw& law, const std::string& path)>;
+    using Export = std::function<std::string(const tharsel::BurnRate& law, const std::string& path)>;
 
     COpenMotorDlg(const std::string& caseName, Export exportMotor, QWidget* parent = nullptr);
 

@@ -21,8 +21,14 @@
 #include "DataExchange.h"
 #include "DialogUnits.h"
 #include "NumberText.h"
-#include "OptimiseCommand.h"
 #include "Resources.h"
+
+using tharsel::CompositionFigures;
+using tharsel::Objective;
+using tharsel::OptimiseControl;
+using tharsel::OptimiseProblem;
+using tharsel::OptimiseProgress;
+using tharsel::OptimiseResult;
 
 namespace {
 
@@ -31,11 +37,10 @@ constexpr int kTradeOffPoints = 300;
 constexpr int kProgressSteps = 1000;
 
 // The objective list's entries, in its order.
-constexpr OptimiseObjective kObjectives[] = {OptimiseObjective::Isp, OptimiseObjective::DensityIsp,
-                                             OptimiseObjective::Cstar, OptimiseObjective::Ivac};
+constexpr Objective kObjectives[] = {Objective::Isp, Objective::DensityIsp, Objective::Cstar, Objective::Ivac};
 const char* const kObjectiveEntries[] = {"Isp", "density-Isp", "c*", "vacuum Isp"};
 
-const char* EntryOf(OptimiseObjective objective)
+const char* EntryOf(Objective objective)
 {
     for (std::size_t k = 0; k < std::size(kObjectives); ++k) {
         if (kObjectives[k] == objective)
@@ -53,7 +58,7 @@ std::string Fixed(double value, int decimals)
 
 // The search and the plots' points, on the worker thread.  Progress: the
 // search to 60 %, the share sweeps to 85 %, the trade-off to 100 %.
-std::shared_ptr<OptimiseOutcome> Search(const EngineData& data, const OptimiseProblem& problem,
+std::shared_ptr<OptimiseOutcome> Search(const tharsel::Data& data, const OptimiseProblem& problem,
                                         const std::atomic<bool>& cancel,
                                         const std::function<void(double, int)>& progress)
 {
@@ -69,34 +74,34 @@ std::shared_ptr<OptimiseOutcome> Search(const EngineData& data, const OptimisePr
         };
         return control;
     };
-    outcome->result = Optimise(data, problem, stage(0.0, 0.6));
+    outcome->result = tharsel::Optimise(data, problem, stage(0.0, 0.6));
     counted = outcome->result.evaluations;
     const std::size_t n = problem.ingredients.size();
     if (outcome->result.status == OptimiseResult::Status::Found) {
         for (std::size_t i = 0; i < n && !cancel; ++i) {
             const double from = 0.6 + 0.25 * static_cast<double>(i) / static_cast<double>(n);
-            outcome->sweeps.push_back(ShareSweep(data, problem, outcome->result.best.weights, i, kSweepPoints,
+            outcome->sweeps.push_back(tharsel::ShareSweep(data, problem, outcome->result.best.weights, i, kSweepPoints,
                                                  stage(from, 0.25 / static_cast<double>(n))));
             counted += kSweepPoints;
         }
         if (!cancel)
-            outcome->tradeOff = TradeOffSample(data, problem, kTradeOffPoints, stage(0.85, 0.15));
+            outcome->tradeOff = tharsel::TradeOffSample(data, problem, kTradeOffPoints, stage(0.85, 0.15));
     }
     outcome->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return outcome;
 }
 
 // The ingredient's name in the database; empty when it has none.
-std::string IngredientName(const std::optional<EngineData>& data, int number)
+std::string IngredientName(const std::optional<tharsel::Data>& data, int number)
 {
-    const Ingredient* ingredient = data ? FindIngredient(data->Ingredients(), number) : nullptr;
-    return ingredient != nullptr ? ingredient->name : "";
+    const std::optional<tharsel::IngredientInfo> ingredient = data ? data->Ingredient(number) : std::nullopt;
+    return ingredient ? ingredient->name : "";
 }
 
 // The ingredient as the plots' legends name it, short: its number and the
 // abbreviation in its name's brackets ("Aluminium (Al)"), else the name's
 // first word ("HTPB binder (R-45M cured with IPDI)").
-QString IngredientLabel(const std::optional<EngineData>& data, int number)
+QString IngredientLabel(const std::optional<tharsel::Data>& data, int number)
 {
     const QString name = QString::fromStdString(IngredientName(data, number));
     QString shortName = name.section(' ', 0, 0).remove(',');
@@ -196,7 +201,7 @@ void COptimiseDlg::DoDataExchange(CDataExchange& dx)
 bool COptimiseDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_data = LoadWorkingDirectoryData(m_dataFailure);
+    LoadData();
     for (int row = 1; row <= 10; ++row) {
         const bool used = row <= m_rows;
         for (int cell : {OptimiseIdCell(row), OptimiseNameCell(row), OptimiseMinField(row), OptimiseMaxField(row), OptimiseOptimumCell(row)})
@@ -232,7 +237,17 @@ std::vector<double> COptimiseDlg::OptimumWeights() const
 {
     if (!m_outcome || m_outcome->result.status != OptimiseResult::Status::Found)
         return {};
-    return RoundedWeights(m_outcome->result.best.weights, 4);
+    return tharsel::RoundedWeights(m_outcome->result.best.weights, 4);
+}
+
+// The data of the working directory, as the engine takes them there.
+void COptimiseDlg::LoadData()
+{
+    tharsel::Result<tharsel::Data> loaded = tharsel::Data::LoadWorkingDirectory();
+    if (loaded)
+        m_data = std::move(loaded).value();
+    else
+        m_dataFailure = loaded.failure().message;
 }
 
 std::optional<OptimiseProblem> COptimiseDlg::TakeProblem()
@@ -255,21 +270,25 @@ std::optional<OptimiseProblem> COptimiseDlg::TakeProblem()
         }
         problem.maxChamberTemperature = cap;
     }
-    CaseInput& conditions = problem.conditions;
-    conditions.chamberPsia = m_case.chamberPressure;
-    conditions.exitPsia = m_case.exhaustPressure;
-    conditions.options.pressureInAtm = m_case.pressureInAtm;
+    // The form's pressures in psia or atm, its Cp in cal/(g K).
+    tharsel::RocketCase& conditions = problem.conditions;
+    const auto pascal = [this](double pressure) {
+        return m_case.pressureInAtm ? tharsel::PascalFromAtm(pressure) : tharsel::PascalFromPsia(pressure);
+    };
+    conditions.chamberPressure = pascal(m_case.chamberPressure);
+    conditions.exitPressure = pascal(m_case.exhaustPressure);
     conditions.options.ions = m_case.ions;
-    conditions.initialTemperature = m_case.initialTemperature;
-    for (int k = 0; k < 3; ++k)
-        conditions.cp[k] = m_case.cp[k];
+    conditions.propellant.initialTemperature = m_case.initialTemperature;
+    conditions.propellant.heatCapacity = {tharsel::JoulePerKgKFromCalPerGK(m_case.cp[0]),
+                                          tharsel::JoulePerKgKFromCalPerGK(m_case.cp[1]),
+                                          tharsel::JoulePerKgKFromCalPerGK(m_case.cp[2])};
     if (!m_data)
-        m_data = LoadWorkingDirectoryData(m_dataFailure);
+        LoadData();
     if (!m_data) {
         MessageBox(m_dataFailure, "Error", MB_OK);
         return std::nullopt;
     }
-    const std::string fault = ProblemFault(problem, &m_data->Ingredients());
+    const std::string fault = tharsel::ProblemFault(problem, &*m_data);
     if (!fault.empty()) {
         MessageBox("Cannot optimise: " + fault + ".", "Error", MB_OK);
         return std::nullopt;
@@ -340,7 +359,7 @@ void COptimiseDlg::ShowOutcome()
     SetDlgItemText(IDC_OPTIMISE_STATUS, "Optimum found in " + Fixed(m_outcome->seconds, 2) + " s (" +
                                      std::to_string(result.evaluations) + " compositions)" +
                                      (m_cancel ? "; plots cancelled." : "."));
-    SetDlgItemText(IDC_OPTIMISE_RESULT, ObjectiveTitle(problem.objective, problem.frozen) + ": " +
+    SetDlgItemText(IDC_OPTIMISE_RESULT, tharsel::ObjectiveTitle(problem.objective, problem.frozen) + ": " +
                                      Fixed(result.best.objective, 2) + "   chamber temperature: " +
                                      Fixed(result.best.chamberTemperature, 1) + " K");
     PlotShares();
@@ -401,7 +420,7 @@ void COptimiseDlg::PlotTradeOff()
     }
     auto* front = new QLineSeries;
     front->setName(QStringLiteral("best trade-offs"));
-    for (std::size_t k : ParetoFront(points))
+    for (std::size_t k : tharsel::ParetoFront(points))
         front->append(points[k].isp, points[k].densityIsp);
     auto* optimum = new QScatterSeries;
     optimum->setName(QStringLiteral("optimum"));

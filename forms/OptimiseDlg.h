@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include <tharsel/Data.h>
+#include <tharsel/Optimise.h>
+
 #include "Dialog.h"
-#include "EngineApi.h"
-#include "Optimiser.h"
 
 class QChartView;
 class QProgressBar;
@@ -30,10 +31,10 @@ struct OptimiseFormCase {
 
 // Everything one optimisation produced: the optimum and the plots' points.
 struct OptimiseOutcome {
-    OptimiseProblem problem;
-    OptimiseResult result;
-    std::vector<std::vector<CompositionFigures>> sweeps;  // one per ingredient, through the optimum
-    std::vector<CompositionFigures> tradeOff;             // compositions over the bounds
+    tharsel::OptimiseProblem problem;
+    tharsel::OptimiseResult result;
+    std::vector<std::vector<tharsel::CompositionFigures>> sweeps;  // one per ingredient, through the optimum
+    std::vector<tharsel::CompositionFigures> tradeOff;             // compositions over the bounds
     double seconds = 0.0;
 };
 
@@ -68,8 +69,9 @@ protected:
 private:
     void OnStop();
     void OnUseComposition();
-    std::optional<OptimiseProblem> TakeProblem();
-    void Start(OptimiseProblem problem);
+    std::optional<tharsel::OptimiseProblem> TakeProblem();
+    void Start(tharsel::OptimiseProblem problem);
+    void LoadData();
     void ShowProgress(double fraction, int evaluations);
     void Finish(std::shared_ptr<OptimiseOutcome> outcome);
     void ShowOutcome();
@@ -83,7 +85,7 @@ private:
     int m_rows = 0;
     double m_min[10] = {};
     double m_max[10] = {};
-    std::optional<EngineData> m_data;
+    std::optional<tharsel::Data> m_data;
     std::string m_dataFailure;
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "SetupFile.h"
+#include <tharsel/Data.h>
 
 namespace {
 
@@ -35,10 +35,11 @@ QByteArray ReadAll(const QString& path)
 // from the setup file's folder as the engine takes it.
 QString DatabaseOfSetup(const QByteArray& text, const QString& folder)
 {
-    const SetupReading setup = ReadSetupFile(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    if (!setup.ok())
+    const std::optional<tharsel::DataPaths> setup =
+        tharsel::ReadSetup(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (!setup)
         return QString();
-    const QString path = QString::fromStdString(setup.paths.ingredientDatabase).trimmed();
+    const QString path = QString::fromStdString(setup->ingredients).trimmed();
     return QFileInfo(path).isAbsolute() ? path : QDir(folder).filePath(path);
 }
 
@@ -94,8 +95,8 @@ QString IngredientDatabasePath(const QString& reportPath)
     const QString beside = QDir(folder).filePath(QStringLiteral("kalcoded.daf"));
     if (QFileInfo(beside).isFile())
         return beside;
-    if (const std::optional<std::string> installed = InstalledSetupText()) {
-        const QString named = DatabaseOfSetup(QByteArray::fromStdString(*installed), folder);
+    if (const std::optional<tharsel::DataPaths> installed = tharsel::InstalledDataPaths()) {
+        const QString named = QString::fromStdString(installed->ingredients);
         if (QFileInfo(named).isFile())
             return named;
     }
@@ -155,7 +156,7 @@ QStringList ComponentNames(const QList<ReportIngredient>& ingredients, const QSt
 QStringList NamesByNumber(const QStringList& database, const QStringList& own)
 {
     // Own line k is ingredient 1000 + k.
-    constexpr qsizetype kOwnNumberBase = 1000;
+    constexpr qsizetype kOwnNumberBase = tharsel::kOwnIngredientBase;
     QStringList names = database;
     if (own.isEmpty())
         return names;

@@ -33,7 +33,8 @@
 #include <utility>
 #include <vector>
 
-#include "SpeciesName.h"
+#include <tharsel/State.h>
+
 
 namespace {
 
@@ -90,7 +91,7 @@ QString Capitalised(QString text)
 
 QString Written(const QString& dataName)
 {
-    return QString::fromStdString(ChemistsSpeciesName(dataName.toStdString()));
+    return QString::fromStdString(tharsel::ChemistsSpeciesName(dataName.toStdString()));
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 
 #include <algorithm>
 
+#include <tharsel/State.h>
+
 #include "ColumnNames.h"
-#include "SpeciesName.h"
 #include "TableViews.h"
 
 namespace {
@@ -26,7 +27,7 @@ const double kThresholds[] = {0.0, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2};
 
 QString Written(const QString& dataName)
 {
-    return QString::fromStdString(ChemistsSpeciesName(dataName.toStdString()));
+    return QString::fromStdString(tharsel::ChemistsSpeciesName(dataName.toStdString()));
 }
 
 // The table's columns of mole fractions, one per station.

@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine.h"
-#include "OpenMotorCommand.h"
-#include "OptimiseCommand.h"
+#include <tharsel/Deck.h>
+#include <tharsel/Optimise.h>
 
 namespace {
 
@@ -81,7 +80,7 @@ const char kUsage[] =
 int Refuse(const std::string& message)
 {
     std::fprintf(stderr, "tharsel: %s\n(tharsel --help tells how it is used)\n", message.c_str());
-    return kEngineNoCase;
+    return static_cast<int>(tharsel::RunStatus::NoCase);
 }
 
 }  // namespace
@@ -104,14 +103,14 @@ int main(int argc, char** argv)
     if (optimise && openMotor)
         return Refuse("--optimise and --openmotor are commands of their own");
     if (optimise)
-        return RunOptimiseCommand(arguments, stdout, stderr);
+        return tharsel::RunOptimiseCommand(arguments, stdout, stderr);
     if (openMotor)
-        return RunOpenMotorCommand(arguments, stderr);
+        return tharsel::RunOpenMotorCommand(arguments, stderr);
     std::vector<std::string> decks;
     std::string ownIngredients;
     unsigned jobs = 0;
     bool options = true;
-    DeckOptions flags;
+    tharsel::NozzleInputs flags;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string_view argument = arguments[k];
         std::string fault;
@@ -126,11 +125,12 @@ int main(int argc, char** argv)
         if (options && argument == "--optimise") {
         } else if (options && argument == "--") {
             options = false;
-        } else if (options && TakeDeckOptionFlag(arguments, k, flags, fault)) {
+        } else if (options && tharsel::TakeNozzleFlag(arguments, k, flags, fault)) {
             if (!fault.empty())
                 return Refuse(fault);
         } else if (options && (argument == "--jobs" || argument == "-j")) {
-            const std::string_view count = k + 1 < arguments.size() ? std::string_view(arguments[++k]) : std::string_view();
+            const std::string_view count =
+                k + 1 < arguments.size() ? std::string_view(arguments[++k]) : std::string_view();
             const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), jobs);
             if (count.empty() || error != std::errc() || end != count.data() + count.size() || jobs == 0)
                 return Refuse("--jobs needs a number of 1 or more");
@@ -145,6 +145,6 @@ int main(int argc, char** argv)
         }
     }
     if (decks.empty())
-        return RunEngine(".", stderr, flags, ownIngredients);
-    return RunDecks(decks, jobs, stderr, flags, ownIngredients);
+        return static_cast<int>(tharsel::RunWorkingDirectory(".", stderr, flags, ownIngredients));
+    return static_cast<int>(tharsel::RunDeckFiles(decks, jobs, stderr, flags, ownIngredients));
 }

@@ -46,7 +46,13 @@ OwnIngredientsFile ChosenOwnIngredients(const std::string& own, OwnIngredientsFi
     return {own, true};
 }
 
-std::optional<std::vector<Ingredient>> ReadOwnIngredientsFile(const OwnIngredientsFile& file, std::string& failure)
+OwnIngredientsFile OwnIngredientsOf(const std::string& named, const std::string& databasePath, bool installed)
+{
+    return ChosenOwnIngredients(named, installed ? DesktopOwnIngredients() : OwnIngredientsBeside(databasePath));
+}
+
+std::optional<std::vector<Ingredient>> ReadOwnIngredientsFile(const OwnIngredientsFile& file, std::string& failure,
+                                                              bool* unreadable)
 {
     if (file.path.empty())
         return std::vector<Ingredient>();
@@ -55,6 +61,8 @@ std::optional<std::vector<Ingredient>> ReadOwnIngredientsFile(const OwnIngredien
         return std::vector<Ingredient>();
     const FileText text = FileText::Read(file.path, kLargestOwnFile);
     if (!text.ok()) {
+        if (unreadable != nullptr)
+            *unreadable = true;
         failure = text.failure() == FileText::Failure::TooLarge
                       ? "the own ingredients file " + file.path + " is too large to be one"
                       : "cannot read the own ingredients file " + file.path;
@@ -69,15 +77,16 @@ std::optional<std::vector<Ingredient>> ReadOwnIngredientsFile(const OwnIngredien
 }
 
 std::optional<std::vector<Ingredient>> ReadAllIngredients(std::string_view databaseText,
-                                                          const std::string& databasePath,
-                                                          const OwnIngredientsFile& own, std::string& failure)
+                                                          const std::string& databaseShown,
+                                                          const OwnIngredientsFile& own, std::string& failure,
+                                                          bool* unreadable)
 {
     IngredientReading shipped = ReadIngredientDatabase(databaseText);
     if (!shipped.ok()) {
-        failure = Where(databasePath, *shipped.problem);
+        failure = Where(databaseShown, *shipped.problem);
         return std::nullopt;
     }
-    std::optional<std::vector<Ingredient>> ownIngredients = ReadOwnIngredientsFile(own, failure);
+    std::optional<std::vector<Ingredient>> ownIngredients = ReadOwnIngredientsFile(own, failure, unreadable);
     if (!ownIngredients)
         return std::nullopt;
     return JoinIngredients(std::move(shipped.ingredients), std::move(*ownIngredients), failure);

@@ -33,13 +33,22 @@ OwnIngredientsFile DesktopOwnIngredients();
 // command line is a named file.
 OwnIngredientsFile ChosenOwnIngredients(const std::string& own, OwnIngredientsFile defaultFile);
 
+// The own ingredients that go with a setup: the file NAMED, else the one
+// beside the database DATABASEPATH, or the desktop's where the installed
+// data's setup stood in (INSTALLED).
+OwnIngredientsFile OwnIngredientsOf(const std::string& named, const std::string& databasePath, bool installed);
+
 // The own ingredients of FILE, read: none for a missing default file.
 // Nothing, with the reason ("ingredients.daf line 3: field 3 (DHF): ..."),
-// when the file cannot be read or a line is malformed.
-std::optional<std::vector<Ingredient>> ReadOwnIngredientsFile(const OwnIngredientsFile& file, std::string& failure);
+// when the file cannot be read (UNREADABLE, where given, then set) or a
+// line is malformed.
+std::optional<std::vector<Ingredient>> ReadOwnIngredientsFile(const OwnIngredientsFile& file, std::string& failure,
+                                                              bool* unreadable = nullptr);
 
 // The shipped database's text read, the own file read, both joined in
-// order of number; nothing, with the reason, when either is unusable.
+// order of number; nothing, with the reason, when either is unusable (a
+// line of the database named as "DATABASESHOWN line N").
 std::optional<std::vector<Ingredient>> ReadAllIngredients(std::string_view databaseText,
-                                                          const std::string& databasePath,
-                                                          const OwnIngredientsFile& own, std::string& failure);
+                                                          const std::string& databaseShown,
+                                                          const OwnIngredientsFile& own, std::string& failure,
+                                                          bool* unreadable = nullptr);

@@ -31,7 +31,11 @@ SetupReading ReadSetupFile(std::string_view text)
 
 std::optional<std::string> InstalledSetupText(const std::filesystem::path& program)
 {
-    const std::filesystem::path data = program.parent_path().parent_path() / "share" / "wtharsel";
+    return InstalledSetupTextIn(program.parent_path().parent_path() / "share" / "wtharsel");
+}
+
+std::optional<std::string> InstalledSetupTextIn(const std::filesystem::path& data)
+{
     const std::filesystem::path database = data / "kalcoded.daf";
     const std::filesystem::path thermo = data / "jannaf.daf";
     std::error_code error;

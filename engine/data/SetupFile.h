@@ -35,3 +35,6 @@ std::optional<std::string> InstalledSetupText(const std::filesystem::path& progr
 
 // The same for the running program (its path as the system reports it).
 std::optional<std::string> InstalledSetupText();
+
+// The same for data installed in `directory` (<prefix>/share/wtharsel).
+std::optional<std::string> InstalledSetupTextIn(const std::filesystem::path& directory);

@@ -7,29 +7,42 @@
 
 #include "ThermoData.h"
 
-// A compiled copy of a thermochemical data file, kept beside it as
-// "<file>.bin": its species as the reader returns them, in binary.  Reading
-// them back costs a tenth of parsing the text, which is most of a one-run
-// deck's time.  The copy is used only while the text's size, modification
-// time and hash are those it was made from (or, without hashing the text,
-// while the file's identity is, below), and only when it is of this
-// engine's format and table of elements; otherwise the text is parsed and
-// the copy made anew (when the directory can be written; else it is simply
-// not kept).
+// A compiled copy of a thermochemical data file: its species as the reader
+// returns them, in binary.  Reading them back costs a tenth of parsing the
+// text, which is most of a one-run deck's time.
 //
+// The copies live in the user's cache, ThermoCacheDirectory(), never beside
+// the data (which may lie in a folder that cannot be written, or be shared):
+//   thermo-v6-<hash>.bin     the copy of a text, named by the text's 64-bit
+//                            hash, its size and hash inside;
+//   thermo-v6-<identity>.id  the note of a data file: a symbolic link,
+//                            named by the file's identity (device, inode,
+//                            size, modification and status-change times),
+//                            to the copy of its text when last read.
+// A copy is used only for a text of its size and hash, and only by a program
+// of its format ("v6", the layout of its records and the engine's table of
+// elements); any other file is never read.  Where the cache cannot be written, no copy is kept and the
+// text is parsed.  The eight copies and 64 notes last written are kept.
+
 // Reads the species of `text`, the content of the file at `path`; with a list
 // of elements, only those made of them.  Failures are those of
 // ReadThermoData for the same text and list.
 ThermoReading ReadThermoDataCompiled(const std::string& path, std::string_view text,
                                      const std::vector<std::string>* elements = nullptr);
 
-// The species of the data file at `path` from its compiled copy alone,
-// without reading the text, when the file is the very one the copy was made
-// from: same size, modification and status-change times, inode and device,
-// and last changed well before the copy was written.  Nothing otherwise (then
+// The species of the data file at `path` from its copy alone, without
+// reading the text, through the note of the file as it is (same identity),
+// which is made only well after the file's last change.  Nothing otherwise (then
 // ReadThermoDataCompiled reads and checks the text).
 std::optional<ThermoReading> ReadThermoDataByIdentity(const std::string& path,
                                                       const std::vector<std::string>* elements = nullptr);
 
-// The path of the compiled copy of a data file.
-std::string CompiledCopyPath(const std::string& path);
+// The cache's folder: $XDG_CACHE_HOME/wtharsel, or ~/.cache/wtharsel
+// without it (a relative XDG_CACHE_HOME counts as none); empty without
+// either, and then nothing is kept.
+std::string ThermoCacheDirectory();
+
+// Where the copy of a text lies, and the note of the file at `path`; empty
+// without a cache folder (or, for the note, without the file).
+std::string CompiledCopyPath(std::string_view text);
+std::string IdentityNotePath(const std::string& path);

@@ -9,6 +9,9 @@
 #include "DataProblem.h"
 #include "Formula.h"
 
+// The gas constant in J/(mol K), as NASA's thermochemical data use it.
+inline constexpr double kGasConstant = 8.314510;
+
 // One temperature interval of a species' 9-coefficient fit:
 //   Cp/R = a1/T^2 + a2/T + a3 + a4 T + a5 T^2 + a6 T^3 + a7 T^4
 // with b1 and b2 the integration constants of H/RT and S/R.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -9,17 +10,16 @@
 #include <vector>
 
 #include "CaseCsv.h"
-#include "Delivered.h"
 #include "CaseRun.h"
+#include "DataFiles.h"
 #include "DeckReader.h"
-#include "EngineApi.h"
+#include "Delivered.h"
+#include "EngineData.h"
 #include "FileText.h"
-#include "GasTransport.h"
 #include "IngredientDatabase.h"
 #include "OwnIngredients.h"
 #include "Report.h"
 #include "ResultsCsv.h"
-#include "SetupFile.h"
 #include "TextFields.h"
 #include "ThermoCache.h"
 #include "ThermoData.h"
@@ -29,16 +29,6 @@ namespace {
 FileText ReadWholeFile(const std::string& path)
 {
     return FileText::Read(path, kLargestInputFile);
-}
-
-bool IsAbsolute(const std::string& path)
-{
-    return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
-}
-
-std::string InDirectory(const std::string& directory, const std::string& name)
-{
-    return directory.empty() || directory == "." ? name : directory + "/" + name;
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -71,22 +61,67 @@ std::string Where(const std::string& path, const DataProblem& problem)
     return path + " line " + std::to_string(problem.line) + ": " + problem.message;
 }
 
-// The text of setup.kal, or, where the folder has none, the installed data's
-// (INSTALLED then says so); nothing, with the reason, when neither can be had.
-std::optional<std::string> SetupText(const std::string& path, std::string& failure, bool& installed)
+// The case name on a deck's first line and the title on its second, known
+// as soon as those lines are, even when a later line of the deck is wrong.
+void NameAndTitle(const DeckReading& deck, std::string_view text, std::string& name, std::string& title)
 {
-    installed = false;
-    const FileText file = ReadWholeFile(path);
-    if (file.ok())
-        return std::string(file.Text());
-    if (file.failure() != FileText::Failure::TooLarge) {
-        if (std::optional<std::string> text = InstalledSetupText()) {
-            installed = true;
-            return text;
+    const std::vector<std::string_view> lines = SplitTextLines(text);
+    name = CaseNameOf(deck.ok() ? deck.deck.reportLine : std::string(lines.empty() ? "" : lines[0]));
+    if (lines.size() > 1)
+        title = std::string(TrimBlanks(lines[1].substr(0, 16)));
+}
+
+// What to tell of a computed case: each wrong ingredient number once, else
+// each failed run and each caveat of a computed one.
+std::vector<std::string> ProblemsOf(const CaseOutcome& outcome)
+{
+    std::vector<std::string> problems = outcome.wrongIngredients;
+    if (!outcome.wrongIngredients.empty())
+        return problems;
+    // A missing transport file is a setting (the report says so); one that
+    // is there and cannot be used is a fault to tell.
+    if (outcome.transportFileFaulty)
+        problems.push_back("transport properties not computed: " + outcome.transportUnavailable);
+    for (const RunOutcome& run : outcome.runs) {
+        const Performance& shifting = run.rocket.shifting;
+        const Performance& frozen = run.rocket.frozen;
+        if (!run.ok) {
+            const std::string failed = shifting.computed ? " failed in part: " : " failed: ";
+            problems.push_back("run " + std::to_string(run.run) + failed + run.message);
+        }
+        for (const Performance* expansion : {&shifting, &frozen}) {
+            if (expansion->computed && !expansion->note.empty())
+                problems.push_back("run " + std::to_string(run.run) + ": " + expansion->note);
         }
     }
-    failure = Unreadable(file, "setup file", path);
-    return std::nullopt;
+    return problems;
+}
+
+DeckTexts TextsOf(const CaseOutcome& outcome)
+{
+    DeckTexts texts;
+    texts.status = outcome.AllComputed() ? kEngineAllRuns : kEngineSomeRunsFailed;
+    texts.caseName = outcome.caseName;
+    texts.report = FormatReport(outcome);
+    texts.results = FormatResultsCsv(&outcome);
+    texts.caseTable = CaseCsvText(&outcome);
+    texts.speciesTable = SpeciesCsvText(&outcome);
+    texts.messages = ProblemsOf(outcome);
+    return texts;
+}
+
+// A case that could not be computed at all: the failure report, the tables'
+// and the results file's headers alone.
+DeckTexts FailureTexts(const std::string& title, const std::string& message)
+{
+    DeckTexts texts;
+    texts.status = kEngineNoCase;
+    texts.report = FormatFailureReport(title, message);
+    texts.results = FormatResultsCsv(nullptr);
+    texts.caseTable = CaseCsvText(nullptr);
+    texts.speciesTable = SpeciesCsvText(nullptr);
+    texts.messages = {message};
+    return texts;
 }
 
 // Where one deck is read from and its outputs go, and what a batch has read
@@ -101,13 +136,6 @@ struct DeckPlace {
     std::string ownIngredients;         // the own file named; empty: the one beside the database
 };
 
-// The own ingredients that go with a setup: the file named, else the one
-// beside the database setup.kal names, or the desktop's with the installed data.
-OwnIngredientsFile OwnIngredientsOf(const std::string& named, const std::string& databasePath, bool installed)
-{
-    return ChosenOwnIngredients(named, installed ? DesktopOwnIngredients() : OwnIngredientsBeside(databasePath));
-}
-
 class EngineRun {
 public:
     EngineRun(DeckPlace place, std::string messagePrefix)
@@ -121,17 +149,14 @@ public:
         const FileText deckText = ReadWholeFile(m_place.deckPath);
         const DeckReading deck = ReadInputDeck(deckText.Text(), DeckRules::Strict);
         if (deckText.ok())
-            TakeCaseName(deck, deckText.Text());
+            NameAndTitle(deck, deckText.Text(), m_caseName, m_title);
         const std::string setupPath = InDirectory(m_place.setupDirectory, "setup.kal");
         std::string failure;
         bool installed = false;
-        const std::optional<std::string> setupText = SetupText(setupPath, failure, installed);
-        if (!setupText)
+        const std::optional<SetupPaths> setup = FindSetup(setupPath, failure, nullptr, &installed);
+        if (!setup)
             return Fail(failure);
-        const SetupReading setup = ReadSetupFile(*setupText);
-        if (!setup.ok())
-            return Fail("setup.kal line " + std::to_string(setup.problem->line) + ": " + setup.problem->message);
-        m_resultsPath = m_place.resultsPath.empty() ? Resolve(setup.paths.resultsFile) : m_place.resultsPath;
+        m_resultsPath = m_place.resultsPath.empty() ? Resolve(setup->resultsFile) : m_place.resultsPath;
         if (!deckText.ok())
             return Fail(Unreadable(deckText, "input deck", m_place.deckPath));
         if (!deck.ok())
@@ -140,17 +165,17 @@ public:
         if (!extras)
             return Fail(failure);
         if (m_place.data != nullptr)
-            return Compute(m_place.data->ComputeDeck(deck.deck, true, DataSpread::Propagate), *extras);
+            return Compute(ComputeDeck(*m_place.data, deck.deck, true, DataSpread::Propagate), *extras);
         const std::optional<std::vector<Ingredient>> ingredients = ReadIngredients(
-            setup.paths.ingredientDatabase,
-            OwnIngredientsOf(m_place.ownIngredients, Resolve(setup.paths.ingredientDatabase), installed));
+            setup->ingredientDatabase,
+            OwnIngredientsOf(m_place.ownIngredients, Resolve(setup->ingredientDatabase), installed));
         if (!ingredients)
             return kEngineNoCase;
         const std::optional<ThermoReading> thermo =
-            ReadThermo(setup.paths.thermoData, ElementsOfCase(deck.deck, *ingredients));
+            ReadThermo(setup->thermoData, ElementsOfCase(deck.deck, *ingredients));
         if (!thermo)
             return kEngineNoCase;
-        const TransportLoad transport = LoadTransportData(TransportPathBeside(Resolve(setup.paths.thermoData)));
+        const TransportLoad transport = LoadTransportData(TransportPathBeside(Resolve(setup->thermoData)));
         CaseOutcome outcome = ComputeCase(deck.deck, *ingredients, thermo->species,
                                           transport.data ? &*transport.data : nullptr, DataSpread::Propagate);
         if (!transport.data) {
@@ -164,36 +189,18 @@ private:
     int Compute(CaseOutcome outcome, const DeckOptions& extras)
     {
         AddDeliveredPerformance(outcome, extras);
-        TellProblems(outcome);
-        WriteReport(FormatReport(outcome));
-        WriteCaseTables(&outcome);
-        WriteResults(&outcome);
-        return outcome.AllComputed() ? kEngineAllRuns : kEngineSomeRunsFailed;
+        return Write(TextsOf(outcome));
     }
 
-    // On the errors stream: each wrong ingredient number once, else each
-    // failed run and each caveat of a computed one.
-    void TellProblems(const CaseOutcome& outcome)
+    // The texts go to their files, the messages to the errors stream.
+    int Write(const DeckTexts& texts)
     {
-        for (const std::string& message : outcome.wrongIngredients)
+        for (const std::string& message : texts.messages)
             Say(message);
-        if (!outcome.wrongIngredients.empty())
-            return;
-        // A missing transport file is a setting (the report says so); one
-        // that is there and cannot be used is a fault to tell.
-        if (outcome.transportFileFaulty)
-            Say("transport properties not computed: " + outcome.transportUnavailable);
-        for (const RunOutcome& run : outcome.runs) {
-            const Performance& shifting = run.rocket.shifting;
-            const Performance& frozen = run.rocket.frozen;
-            if (!run.ok)
-                Say("run " + std::to_string(run.run) + (shifting.computed ? " failed in part: " : " failed: ") +
-                    run.message);
-            for (const Performance* expansion : {&shifting, &frozen}) {
-                if (expansion->computed && !expansion->note.empty())
-                    Say("run " + std::to_string(run.run) + ": " + expansion->note);
-            }
-        }
+        WriteReport(texts.report);
+        WriteCaseTables(texts);
+        WriteResults(texts.results);
+        return texts.status;
     }
 
     // The deck as messages name it: "input.dat" when run alone.
@@ -202,19 +209,9 @@ private:
         return m_place.resultsPath.empty() ? "input.dat" : m_place.deckPath;
     }
 
-    // The report's name is known as soon as the deck's first line is, even
-    // when a later line of the deck is wrong.
-    void TakeCaseName(const DeckReading& deck, std::string_view text)
-    {
-        const std::vector<std::string_view> lines = SplitTextLines(text);
-        m_caseName = CaseNameOf(deck.ok() ? deck.deck.reportLine : std::string(lines.empty() ? "" : lines[0]));
-        if (lines.size() > 1)
-            m_title = std::string(TrimBlanks(lines[1].substr(0, 16)));
-    }
-
     std::string Resolve(const std::string& path) const
     {
-        return IsAbsolute(path) ? path : InDirectory(m_place.setupDirectory, path);
+        return PathFrom(m_place.setupDirectory, path);
     }
 
     FileText ReadData(const std::string& path, const std::string& what)
@@ -264,11 +261,7 @@ private:
 
     int Fail(const std::string& message)
     {
-        Say(message);
-        WriteReport(FormatFailureReport(m_title, message));
-        WriteCaseTables(nullptr);
-        WriteResults(nullptr);
-        return kEngineNoCase;
+        return Write(FailureTexts(m_title, message));
     }
 
     void WriteReport(const std::string& text)
@@ -283,18 +276,18 @@ private:
     }
 
     // The tables beside the report, "<case>.csv" and "<case>-species.csv".
-    void WriteCaseTables(const CaseOutcome* outcome)
+    void WriteCaseTables(const DeckTexts& texts)
     {
         const std::string report = InDirectory(m_place.outputDirectory, m_caseName + ".out");
-        for (const std::string& problem : WriteCaseCsvFiles(outcome, report))
+        for (const std::string& problem : WriteCaseCsvFiles(texts.caseTable, texts.speciesTable, report))
             Say(problem);
     }
 
-    void WriteResults(const CaseOutcome* outcome)
+    void WriteResults(const std::string& text)
     {
         if (m_resultsPath.empty())
             return;
-        if (!WriteFileText(m_resultsPath, FormatResultsCsv(outcome)))
+        if (!WriteFileText(m_resultsPath, text))
             Say("cannot write the results file " + m_resultsPath);
     }
 
@@ -306,34 +299,7 @@ private:
     std::string m_resultsPath;
 };
 
-// The data files of setup.kal in the current directory, read whole once for
-// a batch; nothing when they cannot be (each deck then reads and tells as it
-// would alone).
-std::optional<EngineData> LoadBatchData(const std::string& ownIngredients)
-{
-    std::string failure;
-    bool installed = false;
-    const std::optional<std::string> setupText = SetupText("setup.kal", failure, installed);
-    if (!setupText)
-        return std::nullopt;
-    const SetupReading setup = ReadSetupFile(*setupText);
-    if (!setup.ok())
-        return std::nullopt;
-    std::string message;
-    return EngineData::Load(setup.paths.ingredientDatabase, setup.paths.thermoData, message,
-                            OwnIngredientsOf(ownIngredients, setup.paths.ingredientDatabase, installed));
-}
-
 }  // namespace
-
-std::string Unreadable(const FileText& file, const std::string& what, const std::string& path)
-{
-    if (file.failure() == FileText::Failure::TooLarge)
-        return "the " + what + " " + path + " is larger than the engine reads (" +
-               std::to_string(kLargestInputFile / (1024 * 1024)) + " MiB)";
-    const char* failure = file.failure() == FileText::Failure::CannotRead ? "cannot read" : "cannot open";
-    return std::string(failure) + " the " + what + " " + path;
-}
 
 std::optional<DeckOptions> ReadDeckExtras(const std::string& deckPath, const std::string& shownDeck,
                                           const DeckOptions& flags, std::string& failure)
@@ -374,6 +340,50 @@ int RunEngine(const std::string& directory, std::FILE* errors, const DeckOptions
     return status;
 }
 
+std::string NozzleValueFault(const DeckOptions& options)
+{
+    for (const DeckOptionKey& key : DeckOptionKeys()) {
+        const std::optional<double>& value = options.*key.value;
+        if (!value)
+            continue;
+        const bool aboveLow = key.lowIncluded ? *value >= key.low : *value > key.low;
+        const bool belowHigh = key.highIncluded ? *value <= key.high : *value < key.high;
+        if (!aboveLow || !belowHigh) {
+            char number[32];
+            const std::to_chars_result written = std::to_chars(number, number + sizeof number, *value);
+            return std::string(key.key) + ": " + std::string(number, written.ptr) + " is not " + key.range;
+        }
+    }
+    return "";
+}
+
+std::string NozzleInputsFault(const DeckOptions& options)
+{
+    const std::string fault = NozzleValueFault(options);
+    return fault.empty() ? IncompleteNozzle(options) : fault;
+}
+
+DeckTexts RunDeckText(const EngineData& data, std::string_view text, const std::string& deckName,
+                      const DeckOptions& extras)
+{
+    const DeckReading deck = ReadInputDeck(text, DeckRules::Strict);
+    std::string name, title;
+    NameAndTitle(deck, text, name, title);
+    const std::string incomplete = NozzleInputsFault(extras);
+    DeckTexts texts;
+    if (!deck.ok()) {
+        texts = FailureTexts(title, deckName + " " + deck.Account());
+    } else if (!incomplete.empty()) {
+        texts = FailureTexts(title, "the nozzle inputs: " + incomplete);
+    } else {
+        CaseOutcome outcome = ComputeDeck(data, deck.deck, true, DataSpread::Propagate);
+        AddDeliveredPerformance(outcome, extras);
+        texts = TextsOf(outcome);
+    }
+    texts.caseName = name;
+    return texts;
+}
+
 std::string BatchResultsPath(const std::string& deckPath)
 {
     const std::size_t slash = deckPath.find_last_of('/');
@@ -385,7 +395,10 @@ std::string BatchResultsPath(const std::string& deckPath)
 int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors, const DeckOptions& flags,
              const std::string& ownIngredients)
 {
-    const std::optional<EngineData> data = LoadBatchData(ownIngredients);
+    // The data files read whole once for the batch; where they cannot be,
+    // each deck reads them and tells why as it would alone.
+    std::string failure;
+    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure, ownIngredients);
     if (jobs == 0)
         jobs = std::max(1u, std::thread::hardware_concurrency());
     jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, decks.size()));

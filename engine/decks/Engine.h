@@ -3,24 +3,24 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DeckOptions.h"
+#include "EngineData.h"
 
 // Exit statuses of the engine.
 inline constexpr int kEngineAllRuns = 0;      // every run of the deck computed
 inline constexpr int kEngineSomeRunsFailed = 1;
 inline constexpr int kEngineNoCase = 2;       // setup, deck or data could not be read
 
-// The largest input file the engine reads (a deck or a data file); a larger
-// one is refused as a whole rather than read in part.
-inline constexpr long kLargestInputFile = 64L * 1024 * 1024;
+// Whether each value of OPTIONS lies in its key's range, as the side file
+// and the flags take them (a caller of the library gives them unchecked).
+// Empty when they do, else why not, naming the key.
+std::string NozzleValueFault(const DeckOptions& options);
 
-class FileText;
-
-// Why an input file could not be read, as the messages tell it: "cannot open
-// the <what> <path>", or that it is larger than the engine reads.
-std::string Unreadable(const FileText& file, const std::string& what, const std::string& path);
+// The same, then whether they hang together (IncompleteNozzle).
+std::string NozzleInputsFault(const DeckOptions& options);
 
 // The inputs beyond the deck in the side file beside DECKPATH (input.dat
 // gives input.opt, foo.inp foo.opt), each replaced by FLAGS' where they set
@@ -52,6 +52,24 @@ int RunEngine(const std::string& directory, std::FILE* errors, const DeckOptions
 // own ingredients are found as RunEngine finds them.
 int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors, const DeckOptions& flags = {},
              const std::string& ownIngredients = "");
+
+// The texts a deck gives, as the program writes them.
+struct DeckTexts {
+    int status = kEngineNoCase;       // the program's exit status for the deck
+    std::string caseName;             // on the deck's first line: the report is "<caseName>.out"
+    std::string report;               // "<case>.out"
+    std::string results;              // the results file
+    std::string caseTable;            // "<case>.csv"
+    std::string speciesTable;         // "<case>-species.csv"
+    std::vector<std::string> messages;  // what the program tells on its errors stream, in order
+};
+
+// A deck's text computed with data read beforehand, its outputs as texts:
+// those the program writes for the same deck with the same data and inputs
+// beyond the deck (`extras`, as its side file would give them).  `deckName`
+// is how messages name the deck ("input.dat" for the program run alone).
+DeckTexts RunDeckText(const EngineData& data, std::string_view text, const std::string& deckName,
+                      const DeckOptions& extras = {});
 
 // The results file of a deck run in a batch.
 std::string BatchResultsPath(const std::string& deckPath);

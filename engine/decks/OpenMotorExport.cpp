@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "DataFiles.h"
 #include "Delivered.h"
 #include "Engine.h"
 #include "FileText.h"
@@ -77,7 +78,7 @@ OpenMotorExport MakeOpenMotorMotor(const EngineData& data, const std::string& de
     const std::optional<DeckOptions> extras = ReadDeckExtras(deckPath, deckPath, flags, failure);
     if (!extras)
         return Refused(kEngineNoCase, failure);
-    CaseOutcome outcome = data.ComputeDeck(deck.deck);
+    CaseOutcome outcome = ComputeDeck(data, deck.deck);
     AddDeliveredPerformance(outcome, *extras);
     if (!outcome.wrongIngredients.empty()) {
         OpenMotorExport result = Refused(kEngineSomeRunsFailed, "no run computed:");

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DeckOptions.h"
-#include "EngineApi.h"
+#include "EngineData.h"
 #include "OpenMotorFile.h"
 
 // A deck as an openMotor motor: the deck's runs computed as the program

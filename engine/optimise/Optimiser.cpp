@@ -918,3 +918,25 @@ std::vector<std::size_t> ParetoFront(const std::vector<CompositionFigures>& poin
     std::reverse(front.begin(), front.end());
     return front;
 }
+
+std::vector<double> RoundedWeights(const std::vector<double>& weights, int decimals)
+{
+    const double unit = std::pow(10.0, decimals);
+    std::vector<long long> units(weights.size());
+    std::vector<std::size_t> order(weights.size());
+    long long sum = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        units[i] = static_cast<long long>(std::floor(weights[i] * unit));
+        sum += units[i];
+        order[i] = i;
+    }
+    auto lost = [&](std::size_t i) { return weights[i] * unit - static_cast<double>(units[i]); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lost(a) > lost(b); });
+    const long long target = std::llround(100.0 * unit);
+    for (std::size_t k = 0; sum < target && k < order.size(); ++k, ++sum)
+        ++units[order[k]];
+    std::vector<double> rounded(weights.size());
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        rounded[i] = static_cast<double>(units[i]) / unit;
+    return rounded;
+}

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "EngineApi.h"
+#include "OneCase.h"
 
 enum class OptimiseObjective { Isp, DensityIsp, Cstar, Ivac };
 
@@ -121,3 +121,7 @@ std::vector<CompositionFigures> TradeOffSample(const EngineData& data, const Opt
 // Indices of the computed points that no other beats in both Isp and
 // density-Isp, in order of rising Isp.
 std::vector<std::size_t> ParetoFront(const std::vector<CompositionFigures>& points);
+
+// Weights rounded to `decimals` places that still sum to 100: the units
+// the rounding lost go to the weights that lost the most.
+std::vector<double> RoundedWeights(const std::vector<double>& weights, int decimals);

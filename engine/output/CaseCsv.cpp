@@ -311,16 +311,26 @@ std::string SpeciesCsvPath(const std::string& reportPath)
     return Stem(reportPath) + "-species.csv";
 }
 
-std::vector<std::string> WriteCaseCsvFiles(const CaseOutcome* outcome, const std::string& reportPath)
+std::string CaseCsvText(const CaseOutcome* outcome)
+{
+    return outcome ? FormatCaseCsv(*outcome) : "run,status\n";
+}
+
+std::string SpeciesCsvText(const CaseOutcome* outcome)
+{
+    return outcome ? FormatSpeciesCsv(*outcome) : std::string(kSpeciesHeader) + "\n";
+}
+
+std::vector<std::string> WriteCaseCsvFiles(const std::string& caseTable, const std::string& speciesTable,
+                                           const std::string& reportPath)
 {
     std::FILE* report = std::fopen(reportPath.c_str(), "rb");
     if (report == nullptr)
         return {};
     std::fclose(report);
-    const std::string cases = outcome ? FormatCaseCsv(*outcome) : "run,status\n";
-    const std::string species = outcome ? FormatSpeciesCsv(*outcome) : std::string(kSpeciesHeader) + "\n";
     std::vector<std::string> problems;
-    for (const auto& [path, text] : {std::pair{CaseCsvPath(reportPath), cases}, std::pair{SpeciesCsvPath(reportPath), species}}) {
+    for (const auto& [path, text] :
+         {std::pair{CaseCsvPath(reportPath), caseTable}, std::pair{SpeciesCsvPath(reportPath), speciesTable}}) {
         if (!WriteWhole(path, text))
             problems.push_back("cannot write the results table " + path);
     }

@@ -22,12 +22,17 @@
 std::string FormatCaseCsv(const CaseOutcome& outcome);
 std::string FormatSpeciesCsv(const CaseOutcome& outcome);
 
+// The same, or without a case (none computed) their headers alone, so that
+// no table of an earlier Run stays beside a new report.
+std::string CaseCsvText(const CaseOutcome* outcome);
+std::string SpeciesCsvText(const CaseOutcome* outcome);
+
 // "dir/demo.out" gives "dir/demo.csv" and "dir/demo-species.csv".
 std::string CaseCsvPath(const std::string& reportPath);
 std::string SpeciesCsvPath(const std::string& reportPath);
 
-// Writes both files beside REPORTPATH once the report is there (a report that
-// could not be written gets no tables); OUTCOME null (no case computed) writes
-// the headers alone, so that no table of an earlier Run stays beside the new
-// report.  The problems, in words; empty when all went well.
-std::vector<std::string> WriteCaseCsvFiles(const CaseOutcome* outcome, const std::string& reportPath);
+// Writes both tables' texts beside REPORTPATH once the report is there (a
+// report that could not be written gets no tables).  The problems, in
+// words; empty when all went well.
+std::vector<std::string> WriteCaseCsvFiles(const std::string& caseTable, const std::string& speciesTable,
+                                           const std::string& reportPath);

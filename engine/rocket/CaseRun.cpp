@@ -157,30 +157,42 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
     input.initialTemperature = deck.initialTemperature;
     for (int k = 0; k < 3; ++k)
         input.cp[k] = deck.cp[k];
+    ComputeRunOf(outcome, input, outcome.chamberPsia * kBarPerPsi, outcome.exitPsia * kBarPerPsi, options,
+                 ingredients, species, previous, beforePrevious, transport, spread, deck.densityExponent);
+    return outcome;
+}
+
+}  // namespace
+
+void ComputeRunOf(RunOutcome& outcome, const PropellantInput& input, double chamberPressure, double exitPressure,
+                  const CaseOptions& options, const std::vector<Ingredient>& ingredients,
+                  const std::vector<Species>& species, const RunOutcome* previous, const RunOutcome* beforePrevious,
+                  const TransportData* transport, DataSpread spread, double densityExponent)
+{
     if (!(outcome.chamberPsia > 0.0)) {
         outcome.status = "bad-chamber-pressure";
         outcome.message = "the chamber pressure must be above 0";
-        return outcome;
+        return;
     }
-    if (!(deck.initialTemperature > 0.0)) {
+    if (!(input.initialTemperature > 0.0)) {
         outcome.status = "bad-temperature";
         outcome.message = "the initial temperature must be above 0 K";
-        return outcome;
+        return;
     }
     outcome.propellant = MakePropellant(input, ingredients, outcome.message);
     if (!outcome.propellant) {
         outcome.status = "bad-propellant";
-        return outcome;
+        return;
     }
     outcome.system = SystemOf(species, *outcome.propellant, options.ions, previous, outcome.message);
     if (!outcome.system) {
         outcome.status = "no-species";
         outcome.message = ComponentsWithout(*outcome.propellant, outcome.message) + outcome.message;
-        return outcome;
+        return;
     }
     RocketInput rocket;
-    rocket.chamberPressure = outcome.chamberPsia * kBarPerPsi;
-    rocket.exitPressure = outcome.exitPsia * kBarPerPsi;
+    rocket.chamberPressure = chamberPressure;
+    rocket.exitPressure = exitPressure;
     rocket.exitCalculations = !options.deleteExitCalculations;
     rocket.nozzleTable = options.boostAndNozzle;
     rocket.previous = SimilarRocket(previous, *outcome.system);
@@ -202,11 +214,8 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
         outcome.transport = TransportOfRun(*transport, outcome);
     if (spread == DataSpread::Propagate && outcome.ok)
         outcome.uncertainty = PropagateDataUncertainty(*outcome.system, *outcome.propellant, outcome.rocket, rocket,
-                                                       deck.densityExponent);
-    return outcome;
+                                                       densityExponent);
 }
-
-}  // namespace
 
 CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
                         const std::vector<Species>& species, const TransportData* transport, DataSpread spread)
@@ -233,6 +242,17 @@ CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& i
         const RunOutcome* beforePrevious = done >= 2 ? &outcome.runs[done - 2] : nullptr;
         outcome.runs.push_back(
             ComputeRun(deck, outcome.options, r, ingredients, species, previous, beforePrevious, transport, spread));
+    }
+    return outcome;
+}
+
+CaseOutcome ComputeDeck(const EngineData& data, const DeckValues& deck, bool transportProperties, DataSpread spread)
+{
+    CaseOutcome outcome = ComputeCase(deck, data.Ingredients(), data.AllSpecies(),
+                                      transportProperties ? data.Transport() : nullptr, spread);
+    if (transportProperties && !data.Transport()) {
+        outcome.transportUnavailable = data.TransportFile().unavailable;
+        outcome.transportFileFaulty = data.TransportFile().faulty;
     }
     return outcome;
 }

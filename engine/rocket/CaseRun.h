@@ -8,19 +8,14 @@
 #include "DeckOptions.h"
 #include "DeckReader.h"
 #include "DeliveredPerformance.h"
+#include "EngineData.h"
 #include "Equilibrium.h"
 #include "IngredientDatabase.h"
 #include "Propellant.h"
 #include "Rocket.h"
 #include "Transport.h"
 #include "TransportData.h"
-
-// Conversions of the units the deck and the report use.
-inline constexpr double kBarPerPsi = 0.0689475729;
-inline constexpr double kBarPerAtm = 1.01325;
-inline constexpr double kPsiPerAtm = kBarPerAtm / kBarPerPsi;
-inline constexpr double kStandardGravity = 9.80665;  // m/s2, N s/kg per lbf s/lbm
-inline constexpr double kMetrePerFoot = 0.3048;
+#include "Units.h"
 
 // The deck's options, digits 1 to 4 and 8 of line 7.
 struct CaseOptions {
@@ -82,9 +77,29 @@ std::string CaseNameOf(const std::string& reportLine);
 // figures (DataUncertainty.h): one more rocket per run.
 enum class DataSpread { Skip, Propagate };
 
+// One propellant at a chamber and an exit pressure (bar), computed as a run
+// of a deck is: the propellant mixed, its products' system, the chamber and
+// the expansions (with transport data, the gases' transport properties at
+// the chamber, throat and exit), into `outcome`, which holds the run's number, pressures
+// (psia, as the report gives them) and masses already.  The runs before it
+// in a series, where given, are its first estimates.  With SPREAD, the
+// run also carries its figures' spread from the data (density-Isp with
+// DENSITYEXPONENT, as the deck's).
+void ComputeRunOf(RunOutcome& outcome, const PropellantInput& input, double chamberPressure, double exitPressure,
+                  const CaseOptions& options, const std::vector<Ingredient>& ingredients,
+                  const std::vector<Species>& species, const RunOutcome* previous = nullptr,
+                  const RunOutcome* beforePrevious = nullptr, const TransportData* transport = nullptr,
+                  DataSpread spread = DataSpread::Skip, double densityExponent = 1.0);
+
 // Computes every run of the deck; a run that fails leaves the others alone.
 // With transport data, each computed run gets its transport properties;
 // without, the outcome says they were not computed.
 CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
                         const std::vector<Species>& species, const TransportData* transport = nullptr,
+                        DataSpread spread = DataSpread::Skip);
+
+// The same with the data loaded once, their transport data when they were
+// read and `transportProperties` asks for them (they cost a little per run),
+// the data's spread with SPREAD (the program asks; one more rocket a run).
+CaseOutcome ComputeDeck(const EngineData& data, const DeckValues& deck, bool transportProperties = true,
                         DataSpread spread = DataSpread::Skip);

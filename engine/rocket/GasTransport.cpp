@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-std::string TransportPathBeside(const std::string& thermoDataPath)
-{
-    const std::size_t slash = thermoDataPath.find_last_of("/\\");
-    return slash == std::string::npos ? kTransportFileName
-                                      : thermoDataPath.substr(0, slash + 1) + kTransportFileName;
-}
-
 TransportProperties TransportOf(const TransportData& data, const ChemicalSystem& system,
                                 const Composition& composition)
 {

@@ -15,15 +15,16 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "CaseDlg.h"
 #include "CaseRecord.h"
+#include <tharsel/Data.h>
+
 #include "ControlIds.h"
-#include "Elements.h"
 #include "FormTestSupport.h"
-#include "IngredientDatabase.h"
 #include "IngredientDlg.h"
 #include "IngredientsWindow.h"
 #include "InputDeck.h"
@@ -41,9 +42,21 @@ QByteArray DataFile(const char* name)
 
 // The elements of the thermochemical data the editor tests pretend to have:
 // platinum is not among them, as it is not among the shipped data's.
-ElementMask SomeElements()
+std::vector<std::string> SomeElements()
 {
-    return MaskOfSymbols({"C", "H", "O", "N", "CL", "AL", "SR", "K"});
+    return {"C", "H", "O", "N", "CL", "AL", "SR", "K"};
+}
+
+// The own file's ingredients as the engine reads them (J/mol, kg/m3); a
+// file the engine refuses fails the test.
+std::vector<tharsel::IngredientInfo> OwnIngredients(const std::string& text)
+{
+    const tharsel::Result<std::vector<tharsel::IngredientInfo>> own = tharsel::ReadOwnIngredients(text);
+    if (!own) {
+        QTest::qFail(own.failure().message.c_str(), __FILE__, __LINE__);
+        return {};
+    }
+    return *own;
 }
 
 template <typename Widget>
@@ -123,6 +136,7 @@ private slots:
     void failedWriteLosesNothing();
     void fileChangedOutsideIsNotWrittenOver();
     void formOpensTheWindowAndNamesFollowASave();
+    void ownCaseComputesTheSameAfterRestartAndUpgrade();
 
 private:
     IngredientsWindow& Window();
@@ -278,12 +292,13 @@ void IngredientsWindowTest::heatOfFormationUnits()
     FillEditor(&editor, "Units", formula, value);
     Child<QComboBox>(&editor, "heatUnit")->setCurrentIndex(unit);
     QVERIFY2(editor.Result().has_value(), qPrintable(Label(&editor, "heatProblem")));
-    const Ingredient& ingredient = *editor.Result();
-    // Within the molar mass's last digits.
-    QVERIFY2(std::abs(ingredient.heatOfFormation - kilojoulePerMole) < 2e-5 * std::abs(kilojoulePerMole) + 1e-9,
-             qPrintable(QString::number(ingredient.heatOfFormation, 'g', 10)));
-    QVERIFY(std::abs(ingredient.heatOfFormationUncertainty - uncertaintyPerMole) < 2e-5 * uncertaintyPerMole);
-    const double perKilogram = ingredient.heatOfFormation * 1000.0 / ingredient.molarMass;
+    const tharsel::IngredientInfo& ingredient = *editor.Result();
+    // In J/mol and kg/mol; within the molar mass's last digits.
+    const double heat = ingredient.heatOfFormation / 1000.0;
+    QVERIFY2(std::abs(heat - kilojoulePerMole) < 2e-5 * std::abs(kilojoulePerMole) + 1e-9,
+             qPrintable(QString::number(heat, 'g', 10)));
+    QVERIFY(std::abs(ingredient.heatOfFormationUncertainty / 1000.0 - uncertaintyPerMole) < 2e-5 * uncertaintyPerMole);
+    const double perKilogram = heat / ingredient.molarMass;
     QVERIFY2(Label(&editor, "heatPerKilogram").contains(QString::number(perKilogram, 'f', 1)),
              qPrintable(Label(&editor, "heatPerKilogram")));
     const QStringList misfits = TextsThatDoNotFit(&editor);
@@ -305,7 +320,8 @@ void IngredientsWindowTest::addThenSaveWritesOwnLineOne()
     QVERIFY(editor != nullptr);
     FillEditor(editor, "My oxidiser (MO)", "NH4ClO4", "-70.7");
     Child<QComboBox>(editor, "heatUnit")->setCurrentIndex(1);  // kcal/mol
-    Child<QComboBox>(editor, "class")->setCurrentIndex(static_cast<int>(IngredientClass::oxidiser));
+    QComboBox* ingredientClass = Child<QComboBox>(editor, "class");
+    ingredientClass->setCurrentIndex(ingredientClass->findText("oxidiser"));
     Child<QPushButton>(editor, "okButton")->click();
     QCOMPARE(table->rowCount(), shipped + 1);
     QCOMPARE(table->item(shipped, 0)->text(), QString("1001"));
@@ -313,16 +329,15 @@ void IngredientsWindowTest::addThenSaveWritesOwnLineOne()
     QVERIFY(OwnFile().empty());
     Child<QPushButton>(&Window(), "saveButton")->click();
     QVERIFY(!Window().HasUnsavedChanges());
-    const IngredientReading own = ReadOwnIngredients(OwnFile());
-    QVERIFY2(own.ok(), own.problem ? own.problem->message.c_str() : "");
-    QCOMPARE(own.ingredients.size(), std::size_t{1});
-    const Ingredient& mine = own.ingredients.front();
+    const std::vector<tharsel::IngredientInfo> own = OwnIngredients(OwnFile());
+    QCOMPARE(own.size(), std::size_t{1});
+    const tharsel::IngredientInfo& mine = own.front();
     QCOMPARE(mine.number, 1001);
     QCOMPARE(mine.name, std::string("My oxidiser (MO)"));
-    QCOMPARE(mine.heatOfFormation, -70.7 * 4.184);
-    QCOMPARE(mine.heatOfFormationUncertainty, 5 * 4.184);
-    QCOMPARE(mine.density, 1.5);
-    QCOMPARE(mine.ingredientClass, IngredientClass::oxidiser);
+    QCOMPARE(mine.heatOfFormation, -70.7 * 4.184 * 1000.0);
+    QCOMPARE(mine.heatOfFormationUncertainty, 5 * 4.184 * 1000.0);
+    QCOMPARE(mine.density, 1500.0);
+    QCOMPARE(mine.ingredientClass, std::string("oxidiser"));
     QCOMPARE(mine.source, std::string("bench test"));
     QVERIFY(!SaveRendering(&Window(), "ingredients-window").isEmpty());
 }
@@ -344,11 +359,11 @@ void IngredientsWindowTest::duplicateMakesAnOwnCopy()
     Type(editor, "name", "AP, my lot");
     Child<QPushButton>(editor, "okButton")->click();
     QVERIFY(Window().Save());
-    const IngredientReading own = ReadOwnIngredients(OwnFile());
-    QCOMPARE(own.ingredients.size(), std::size_t{1});
-    QCOMPARE(own.ingredients[0].name, std::string("AP, my lot"));
-    QCOMPARE(own.ingredients[0].heatOfFormation, -295.767);
-    QCOMPARE(own.ingredients[0].heatOfFormationUncertainty, 1.35);
+    const std::vector<tharsel::IngredientInfo> own = OwnIngredients(OwnFile());
+    QCOMPARE(own.size(), std::size_t{1});
+    QCOMPARE(own[0].name, std::string("AP, my lot"));
+    QCOMPARE(own[0].heatOfFormation, -295767.0);
+    QCOMPARE(own[0].heatOfFormationUncertainty, 1350.0);
     QCOMPARE(m_work->ReadFile(kIngredientDatabase), shippedBefore);
 }
 
@@ -379,15 +394,16 @@ void IngredientsWindowTest::withdrawNamesTheCasesAndKeepsTheNumbers()
     QCOMPARE(table->item(RowOf(table, 1001), 8)->text(), QString("withdrawn"));
     QCOMPARE(Child<QPushButton>(&Window(), "withdrawButton")->text(), QString("&Restore"));
     QVERIFY(Window().Save());
-    IngredientReading own = ReadOwnIngredients(OwnFile());
-    QCOMPARE(own.ingredients.size(), std::size_t{2});
-    QVERIFY(own.ingredients[0].withdrawn);
-    QCOMPARE(own.ingredients[1].number, 1002);
-    QVERIFY(!own.ingredients[1].withdrawn);
+    std::vector<tharsel::IngredientInfo> own = OwnIngredients(OwnFile());
+    QCOMPARE(own.size(), std::size_t{2});
+    QVERIFY(own[0].withdrawn);
+    QCOMPARE(own[1].number, 1002);
+    QVERIFY(!own[1].withdrawn);
     Child<QPushButton>(&Window(), "withdrawButton")->click();  // Restore asks nothing
     QVERIFY(Window().Save());
-    own = ReadOwnIngredients(OwnFile());
-    QVERIFY(!own.ingredients[0].withdrawn);
+    own = OwnIngredients(OwnFile());
+    QCOMPARE(own.size(), std::size_t{2});
+    QVERIFY(!own[0].withdrawn);
     QCOMPARE(OwnFile(), std::string("First ; C 1 H 2 ; -20 ; 0.9 ; checked ; fuel ; 2 ; 0.01 ; me\n"
                                     "Second ; C 1 ; 0 ; 2 ; estimate ; fuel ; 1 ; 0.1 ; me\n"));
 }
@@ -521,6 +537,106 @@ void IngredientsWindowTest::formOpensTheWindowAndNamesFollowASave()
     QVERIFY(window->Save());
     QCOMPARE(form.GetDlgItemText(IngredientNameLabel(1)), std::string("Own fuel (OF)"));
     window->close();
+}
+
+namespace {
+
+// The first data row of a case table by its header's column names.
+std::map<std::string, std::string> FirstRow(const QByteArray& csv)
+{
+    const QList<QByteArray> lines = csv.split('\n');
+    std::map<std::string, std::string> row;
+    if (lines.size() < 2)
+        return row;
+    const QList<QByteArray> names = lines[0].split(','), fields = lines[1].split(',');
+    for (qsizetype i = 0; i < names.size() && i < fields.size(); ++i)
+        row[names[i].toStdString()] = fields[i].toStdString();
+    return row;
+}
+
+}  // namespace
+
+// A user's own ingredient through its whole life: added in the window and
+// saved, a case run with it from the form by the real engine, the
+// application started afresh, a newer shipped database with lines appended
+// put in its place, and the case run again: the same report and case table
+// to the byte, the data's spread in both.  Catches own numbers that move
+// with the shipped database, an own file lost or not read on a fresh start,
+// and a run whose spread is missing from the report or the table.
+void IngredientsWindowTest::ownCaseComputesTheSameAfterRestartAndUpgrade()
+{
+    QVERIFY(m_work->WriteFile("jannaf.daf", DataFile("jannaf.daf")));
+    QVERIFY(m_work->WriteFile("transport.daf", DataFile("transport.daf")));
+    QVERIFY(m_work->WriteFile("setup.kal", "HD\nkalcoded.daf\nnotused\njannaf.daf\nresults.csv\n"));
+    QVERIFY(m_work->WriteFile("tharsel", "#!/bin/sh\necho tharsel >> commands.log\n"
+                                         "XDG_CACHE_HOME=\"$PWD/cache\" exec \"" THARSEL_PROGRAM "\" \"$@\"\n"));
+    QVERIFY(QFile::setPermissions(QStringLiteral("tharsel"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray shipped = m_work->ReadFile(kIngredientDatabase);
+    QByteArray report, table;
+    for (int start = 0; start < 2; ++start) {
+        MessageBoxRecorder boxes;
+        CCaseDlg form;
+        form.Create();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QAction* entry = MenuEntry(form.MenuBar(), "Tools", "Ingredients...");
+        QVERIFY(entry != nullptr);
+        entry->trigger();
+        IngredientsWindow* window = form.findChild<IngredientsWindow*>();
+        QVERIFY(window != nullptr);
+        QTableWidget* listed = Child<QTableWidget>(window, "table");
+        if (start == 0) {
+            Child<QPushButton>(window, "addButton")->click();
+            auto* editor = window->findChild<IngredientEditor*>();
+            QVERIFY(editor != nullptr);
+            FillEditor(editor, "My binder (MB)", "C7.075H10.65O0.223N0.063", "-58");
+            Type(editor, "density", "0.93");
+            QComboBox* ingredientClass = Child<QComboBox>(editor, "class");
+            ingredientClass->setCurrentIndex(ingredientClass->findText("binder"));
+            Child<QPushButton>(editor, "okButton")->click();
+            QVERIFY(window->Save());
+        } else {
+            // What the restarted window lists: the upgrade's lines after the
+            // shipped ones, the own line still 1001.
+            QCOMPARE(listed->item(RowOf(listed, 1001), 1)->text(), QString("My binder (MB)"));
+            const int newest = static_cast<int>(shipped.count('\n')) + 2;
+            QVERIFY(RowOf(listed, newest) >= 0);
+            QCOMPARE(listed->item(RowOf(listed, newest), 1)->text(), QString("Upgrade two"));
+        }
+        window->close();
+        QVERIFY(TypeInto(form, IDC_CASE_FILE, "mine"));
+        QVERIFY(TypeInto(form, IDC_COMPONENT_COUNT, "3"));
+        const std::pair<const char*, const char*> rows[] = {{"41", "68"}, {"1001", "14"}, {"1", "18"}};
+        for (int row = 1; row <= 3; ++row) {
+            QVERIFY(TypeInto(form, IngredientIdField(row), rows[row - 1].first));
+            QVERIFY(TypeInto(form, IngredientWeightField(row), rows[row - 1].second));
+        }
+        QCOMPARE(form.GetDlgItemText(IngredientNameLabel(2)), std::string("My binder (MB)"));
+        QVERIFY(m_work->Remove("mine.out") || start == 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(boxes.Boxes().empty(), boxes.Boxes().empty() ? "" : boxes.Boxes().front().text.c_str());
+        QCOMPARE(m_work->CommandLog().count("tharsel"), start + 1);
+        const QByteArray out = m_work->ReadFile("mine.out"), csv = m_work->ReadFile("mine.csv");
+        QVERIFY2(out.contains("My binder"), out.constData());
+        std::map<std::string, std::string> figures = FirstRow(csv);
+        QCOMPARE(figures["status"], std::string("ok"));
+        if (start == 0) {
+            // The spread beside Isp, most of it from the estimated binder.
+            QVERIFY2(out.contains("from the data; most from"), out.constData());
+            QVERIFY(!figures["shifting_isp_N_s_kg_uncertainty"].empty());
+            QVERIFY(std::stod(figures["shifting_isp_N_s_kg_uncertainty"]) > 0.0);
+            report = out;
+            table = csv;
+            // A newer shipped database: lines appended, none moved.
+            QVERIFY(m_work->WriteFile(kIngredientDatabase,
+                                      shipped + "Upgrade one ; C 1 H 4 ; -74.6 ; 0.42 ; checked ; fuel ; 0.3 ; 0.01 ; test\n"
+                                                "Upgrade two ; N 2 ; 0 ; 0.81 ; checked ; inert ; 0.1 ; 0.01 ; test\n"));
+        } else {
+            QCOMPARE(out, report);
+            QCOMPARE(csv, table);
+        }
+        AnswerNextBox(QMessageBox::Discard);
+        form.close();
+    }
 }
 
 QTEST_MAIN(IngredientsWindowTest)

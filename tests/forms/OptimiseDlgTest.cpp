@@ -20,8 +20,6 @@
 #include "FormTestSupport.h"
 #include "NumberText.h"
 #include "OptimiseDlg.h"
-#include "OptimiseCommand.h"
-#include "Optimiser.h"
 #include "TestSeam.h"
 #include "WinApp.h"
 
@@ -166,7 +164,7 @@ void OptimiseDlgTest::useThisCompositionFillsTheForm()
     QVERIFY(!optimiser->IsDlgItemEnabled(IDC_USE_COMPOSITION));
 
     // The bounds by keys: Tab goes from a row's minimum to its maximum.
-    OptimiseProblem problem;
+    tharsel::OptimiseProblem problem;
     for (int row = 1; row <= 3; ++row) {
         const QStringList pair = bounds[row - 1].split(' ');
         Type(*optimiser, OptimiseMinField(row), pair[0]);
@@ -202,10 +200,10 @@ void OptimiseDlgTest::useThisCompositionFillsTheForm()
     Click(*optimiser, IDC_USE_COMPOSITION);
     // The form's weights: the optimum's, in the rows' order, within the
     // bounds, summing to 100 as shown.
-    problem.objective = std::vector<OptimiseObjective>{OptimiseObjective::Isp, OptimiseObjective::DensityIsp,
-                                                       OptimiseObjective::Cstar}[static_cast<std::size_t>(objective)];
+    problem.objective = std::vector<tharsel::Objective>{tharsel::Objective::Isp, tharsel::Objective::DensityIsp,
+                                                        tharsel::Objective::Cstar}[static_cast<std::size_t>(objective)];
     problem.frozen = frozen;
-    problem.conditions.initialTemperature = 298.0;  // the form's, as it opens
+    problem.conditions.propellant.initialTemperature = 298.0;  // the form's, as it opens
     const std::vector<double> shown = optimiser->OptimumWeights();
     QCOMPARE(shown.size(), std::size_t{3});
     double sum = 0.0;
@@ -222,11 +220,10 @@ void OptimiseDlgTest::useThisCompositionFillsTheForm()
     // The engine's own optimum of the problem typed (the search is
     // deterministic): the window passed on what was typed and chosen.  The
     // weights shown are rounded to 1e-4 % keeping their sum.
-    std::string failure;
-    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure);
-    QVERIFY2(data.has_value(), failure.c_str());
-    const OptimiseResult expected = Optimise(*data, problem);
-    QCOMPARE(expected.status, OptimiseResult::Status::Found);
+    const tharsel::Result<tharsel::Data> data = tharsel::Data::LoadWorkingDirectory();
+    QVERIFY2(data.ok(), data.ok() ? "" : data.failure().message.c_str());
+    const tharsel::OptimiseResult expected = tharsel::Optimise(*data, problem);
+    QCOMPARE(expected.status, tharsel::OptimiseResult::Status::Found);
     for (std::size_t i = 0; i < 3; ++i)
         QVERIFY(std::abs(expected.best.weights[i] - shown[i]) <= 1e-4 + 1e-9);
     // The form's ID fields are untouched.
@@ -258,7 +255,7 @@ void OptimiseDlgTest::cancelWhileTheFormStaysUsable()
     Click(*optimiser, IDC_CANCEL_OPTIMISE);
     QTRY_VERIFY_WITH_TIMEOUT(!optimiser->IsRunning(), 30000);
     QVERIFY(optimiser->Outcome().has_value());
-    QCOMPARE(optimiser->Outcome()->result.status, OptimiseResult::Status::Cancelled);
+    QCOMPARE(optimiser->Outcome()->result.status, tharsel::OptimiseResult::Status::Cancelled);
     QCOMPARE(optimiser->GetDlgItemText(IDC_OPTIMISE_STATUS), std::string("Cancelled."));
     QVERIFY(!optimiser->IsDlgItemEnabled(IDC_USE_COMPOSITION));
     QVERIFY(optimiser->IsDlgItemEnabled(IDOK));
@@ -324,7 +321,7 @@ void OptimiseDlgTest::formWithoutWeightsOpensWideBounds()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // Enter is Optimise
     QTRY_VERIFY_WITH_TIMEOUT(optimiser->Outcome().has_value() && !optimiser->IsRunning(), 60000);
     QVERIFY(m_boxes->Boxes().empty());
-    QCOMPARE(optimiser->Outcome()->result.status, OptimiseResult::Status::Found);
+    QCOMPARE(optimiser->Outcome()->result.status, tharsel::OptimiseResult::Status::Found);
 }
 
 // Catches an optimiser opened over a single ingredient, which has nothing
@@ -378,14 +375,13 @@ void OptimiseDlgTest::ownIngredientsAreNamedAndOptimised()
     QTRY_VERIFY_WITH_TIMEOUT(!optimiser->IsRunning(), 120000);
     QVERIFY2(m_boxes->Boxes().empty(), m_boxes->Boxes().empty() ? "" : m_boxes->Boxes().front().text.c_str());
     QVERIFY(optimiser->Outcome().has_value());
-    QCOMPARE(optimiser->Outcome()->result.status, OptimiseResult::Status::Found);
-    std::string failure;
-    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure);
-    QVERIFY2(data.has_value(), failure.c_str());
-    OptimiseProblem shipped = optimiser->Outcome()->problem;
+    QCOMPARE(optimiser->Outcome()->result.status, tharsel::OptimiseResult::Status::Found);
+    const tharsel::Result<tharsel::Data> data = tharsel::Data::LoadWorkingDirectory();
+    QVERIFY2(data.ok(), data.ok() ? "" : data.failure().message.c_str());
+    tharsel::OptimiseProblem shipped = optimiser->Outcome()->problem;
     shipped.ingredients[1].ingredient = 42;
-    const OptimiseResult expected = Optimise(*data, shipped);
-    QCOMPARE(expected.status, OptimiseResult::Status::Found);
+    const tharsel::OptimiseResult expected = tharsel::Optimise(*data, shipped);
+    QCOMPARE(expected.status, tharsel::OptimiseResult::Status::Found);
     for (std::size_t i = 0; i < 3; ++i)
         QCOMPARE(optimiser->Outcome()->result.best.weights[i], expected.best.weights[i]);
 }

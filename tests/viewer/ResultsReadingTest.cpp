@@ -29,9 +29,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <tharsel/State.h>
+
 #include "ResultsPlot.h"
 #include "ResultsTable.h"
-#include "SpeciesName.h"
 #include "TextViewer.h"
 
 namespace {
@@ -81,7 +82,7 @@ QString Axis(QChart* chart, Qt::Orientation orientation)
 
 QString Written(const QString& dataName)
 {
-    return QString::fromStdString(ChemistsSpeciesName(dataName.toStdString()));
+    return QString::fromStdString(tharsel::ChemistsSpeciesName(dataName.toStdString()));
 }
 
 }  // namespace

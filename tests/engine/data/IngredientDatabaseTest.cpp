@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cmath>
 
-#include "Equilibrium.h"
 #include "IngredientDatabase.h"
 #include "ShippedData.h"
+#include "ThermoData.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <regex>
 #include <sstream>
 
-#include "Equilibrium.h"
 #include "IngredientDatabase.h"
 #include "ShippedData.h"
+#include "ThermoData.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "Equilibrium.h"
 #include "ShippedData.h"
 #include "ThermoData.h"
 

@@ -16,15 +16,15 @@
 #include <sys/wait.h>
 
 #include "CaseRecord.h"
+#include "DataFiles.h"
 #include "Engine.h"
-#include "EngineApi.h"
 #include "FileText.h"
 #include "InputDeck.h"
+#include "OneCase.h"
 #include "Report.h"
 #include "ResultsCsv.h"
 #include "RunTable.h"
 #include "ShippedData.h"
-#include "ThermoCache.h"
 
 namespace {
 
@@ -246,7 +246,7 @@ TEST_F(BatchTest, LibraryMatchesTheProgram)
     ASSERT_TRUE(deck.ok());
     // The program asks for the ingredient data's spread; the library's
     // callers ask as they need.
-    const CaseOutcome outcome = data->ComputeDeck(deck.deck, true, DataSpread::Propagate);
+    const CaseOutcome outcome = ComputeDeck(*data, deck.deck, true, DataSpread::Propagate);
     EXPECT_EQ(FormatReport(outcome), report);
     EXPECT_EQ(FormatResultsCsv(&outcome), results);
 
@@ -310,246 +310,6 @@ TEST(EngineApi, SharedBetweenThreads)
     EXPECT_EQ(together, alone);
 }
 
-class CompiledCopyTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        // A folder of each test's own: ctest runs them side by side.
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) / ("tharsel-compiled-copy-" + std::string(info->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_path = (m_dir / "jannaf.daf").string();
-        fs::copy_file(DataPath("jannaf.daf"), m_path);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    ThermoReading Read(const std::vector<std::string>* elements = nullptr) const
-    {
-        return ReadThermoDataCompiled(m_path, ReadTextFile(m_path), elements);
-    }
-
-    // Changes the first coefficient of AL from 5006.6 to 6006.6: the text
-    // keeps its size, and its modification time is put back.
-    void EditKeepingSizeAndTime() const
-    {
-        std::string text = ReadTextFile(m_path);
-        const std::string before = " 5.006608890D+03";
-        const std::size_t at = text.find(before);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, before.size(), " 6.006608890D+03");
-        const fs::file_time_type time = fs::last_write_time(m_path);
-        Write(m_path, text);
-        fs::last_write_time(m_path, time);
-    }
-
-    fs::path m_dir;
-    std::string m_path;
-};
-
-void ExpectSameSpecies(const std::vector<Species>& a, const std::vector<Species>& b)
-{
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        EXPECT_EQ(a[k].name, b[k].name);
-        EXPECT_EQ(a[k].condensed, b[k].condensed);
-        EXPECT_EQ(a[k].molarMass, b[k].molarMass);
-        EXPECT_EQ(a[k].elementMask, b[k].elementMask) << a[k].name;
-        ASSERT_EQ(a[k].formula.size(), b[k].formula.size());
-        for (std::size_t t = 0; t < a[k].formula.size(); ++t) {
-            EXPECT_EQ(a[k].formula[t].element, b[k].formula[t].element);
-            EXPECT_EQ(a[k].formula[t].count, b[k].formula[t].count);
-        }
-        ASSERT_EQ(a[k].intervals.size(), b[k].intervals.size()) << a[k].name;
-        for (std::size_t i = 0; i < a[k].intervals.size(); ++i) {
-            EXPECT_EQ(a[k].intervals[i].low, b[k].intervals[i].low);
-            for (int c = 0; c < 7; ++c)
-                EXPECT_EQ(a[k].intervals[i].a[c], b[k].intervals[i].a[c]) << a[k].name;
-            EXPECT_EQ(a[k].intervals[i].b[1], b[k].intervals[i].b[1]) << a[k].name;
-        }
-    }
-}
-
-// Read through the copy, the species are those of the text, bit for bit,
-// with and without a list of elements, for lists of many elements and of
-// few, in any order, with symbols the file does not use.  Catches a copy
-// that loses or rounds anything, or filters other than the text reader.
-TEST_F(CompiledCopyTest, GivesWhatTheTextGives)
-{
-    const std::vector<std::string> elements{"E", "C", "H", "O", "N", "CL", "AL"};
-    const ThermoReading first = Read(&elements);  // makes the copy
-    ASSERT_TRUE(fs::exists(CompiledCopyPath(m_path)));
-    const ThermoReading all = Read();
-    ASSERT_TRUE(all.ok());
-    ExpectSameSpecies(all.species, ShippedSpecies());
-    const std::string text = ReadTextFile(m_path);
-    const std::vector<std::vector<std::string>> lists{
-        elements, {"AL", "CL", "N", "O", "H", "C", "E"}, {"H", "O"}, {"C"}, {"AL", "O", "E"},
-        {"K", "N", "O", "C", "H"}, {"MG", "ZR", "PT", "O"}, {"XE"}, {}};
-    for (const std::vector<std::string>& list : lists) {
-        SCOPED_TRACE(testing::PrintToString(list));
-        const ThermoReading filtered = Read(&list);
-        const ThermoReading fromText = ReadThermoData(text, &list);
-        EXPECT_EQ(filtered.ok(), fromText.ok());
-        ExpectSameSpecies(filtered.species, fromText.species);
-    }
-    ExpectSameSpecies(first.species, Read(&elements).species);
-}
-
-// An edit of the text is seen even when it keeps the size and the
-// modification time (the hash), and a damaged copy is made anew.  Catches a
-// stale copy serving old coefficients.
-TEST_F(CompiledCopyTest, RebuiltWhenTheTextChanges)
-{
-    ASSERT_TRUE(Read().ok());
-    ASSERT_NO_FATAL_FAILURE(EditKeepingSizeAndTime());
-    const ThermoReading edited = Read();
-    ASSERT_TRUE(edited.ok());
-    const auto aluminium = std::find_if(edited.species.begin(), edited.species.end(),
-                                        [](const Species& s) { return s.name == "AL"; });
-    ASSERT_NE(aluminium, edited.species.end());
-    EXPECT_EQ(aluminium->intervals[0].a[0], 6006.60889);
-
-    fs::resize_file(CompiledCopyPath(m_path), 100);
-    const ThermoReading damaged = Read();
-    ASSERT_TRUE(damaged.ok());
-    ExpectSameSpecies(damaged.species, edited.species);
-    EXPECT_GT(fs::file_size(CompiledCopyPath(m_path)), 100u);
-}
-
-// A copy whose count of species is damaged to four thousand million is
-// refused and made anew, as any damaged copy.  Catches room reserved for
-// the count as it stands: 400 GB, and the engine ended by the failure.
-TEST_F(CompiledCopyTest, DamagedCountRefused)
-{
-    ASSERT_TRUE(Read().ok());
-    std::string copy = ReadTextFile(CompiledCopyPath(m_path));
-    // The magic, the layout and the source (76 bytes), the element table,
-    // then the count.
-    std::size_t at = 76;
-    ASSERT_LT(at, copy.size());
-    const std::size_t symbols = static_cast<unsigned char>(copy[at++]);
-    for (std::size_t k = 0; k < symbols; ++k)
-        at += 1 + static_cast<unsigned char>(copy[at]);
-    ASSERT_LE(at + 4, copy.size());
-    copy.replace(at, 4, "\xff\xff\xff\xff");
-    Write(CompiledCopyPath(m_path), copy);
-    const ThermoReading again = Read();
-    ASSERT_TRUE(again.ok());
-    ExpectSameSpecies(again.species, ShippedSpecies());
-}
-
-// Stamps the compiled copy as written long after the text's last change.
-void SettleCopy(const std::string& path)
-{
-    const fs::path copy = CompiledCopyPath(path);
-    fs::last_write_time(copy, fs::file_time_type::clock::now() + std::chrono::hours(1));
-}
-
-// A copy made by another version of the engine (an older layout) or with
-// another table of elements is never read, on the file's identity or
-// through the hash, but made anew.  Each damaged copy also carries a changed
-// coefficient of AL, so that reading it would show.  Catches a copy read
-// whose records or element masks mean something else to this engine.
-struct ForeignCopy {
-    const char* name;
-    std::size_t at;       // the byte changed: of the version in the magic, or
-    char to;              // of the first symbol of the element table (after
-};                        // the magic, layout and source, and the table's size)
-
-std::ostream& operator<<(std::ostream& out, const ForeignCopy& c) { return out << c.name; }
-
-class CompiledCopyForeign : public CompiledCopyTest, public testing::WithParamInterface<ForeignCopy> {};
-
-TEST_P(CompiledCopyForeign, MadeAnewNeverRead)
-{
-    ASSERT_TRUE(Read().ok());  // makes the copy
-    const std::string made = ReadTextFile(CompiledCopyPath(m_path));
-    std::string foreign = made;
-    ASSERT_LT(GetParam().at, foreign.size());
-    foreign[GetParam().at] = GetParam().to;
-    const double before = 5006.60889, after = 6006.60889;
-    const std::string pattern(reinterpret_cast<const char*>(&before), sizeof before);
-    const std::size_t coefficient = foreign.find(pattern);
-    ASSERT_NE(coefficient, std::string::npos);
-    foreign.replace(coefficient, sizeof after, reinterpret_cast<const char*>(&after), sizeof after);
-    Write(CompiledCopyPath(m_path), foreign);
-    SettleCopy(m_path);
-    EXPECT_FALSE(ReadThermoDataByIdentity(m_path).has_value());
-    const ThermoReading again = Read();
-    ASSERT_TRUE(again.ok());
-    ExpectSameSpecies(again.species, ShippedSpecies());
-    EXPECT_EQ(ReadTextFile(CompiledCopyPath(m_path)), made);
-}
-
-INSTANTIATE_TEST_SUITE_P(Copies, CompiledCopyForeign, testing::Values(
-    ForeignCopy{"previous_version", 7, '4'},
-    ForeignCopy{"another_element_table", 76 + 1 + 1, 'X'}),
-    [](const testing::TestParamInfo<ForeignCopy>& row) { return std::string(row.param.name); });
-
-// A copy written well after the text last changed is read on the file's
-// identity alone, and gives what the text gives; an edit that keeps the
-// size and restores the modification time still changes the file's status
-// time, so the copy is not trusted on identity and the hash sees the edit.
-// Catches a stale copy served because the text was not read.
-TEST_F(CompiledCopyTest, TrustedOnIdentityOnlyWhileTheFileIsTheSame)
-{
-    const std::vector<std::string> elements{"E", "C", "H", "O", "N", "CL", "AL"};
-    ASSERT_TRUE(Read(&elements).ok());  // makes the copy
-    SettleCopy(m_path);
-    const std::optional<ThermoReading> quick = ReadThermoDataByIdentity(m_path, &elements);
-    ASSERT_TRUE(quick.has_value());
-    ASSERT_TRUE(quick->ok());
-    ExpectSameSpecies(quick->species, ReadThermoData(ReadTextFile(m_path), &elements).species);
-
-    ASSERT_NO_FATAL_FAILURE(EditKeepingSizeAndTime());
-    EXPECT_FALSE(ReadThermoDataByIdentity(m_path, &elements).has_value());
-    const ThermoReading edited = Read(&elements);
-    ASSERT_TRUE(edited.ok());
-    const auto aluminium = std::find_if(edited.species.begin(), edited.species.end(),
-                                        [](const Species& s) { return s.name == "AL"; });
-    ASSERT_NE(aluminium, edited.species.end());
-    EXPECT_EQ(aluminium->intervals[0].a[0], 6006.60889);
-}
-
-// A copy written in the same moment as the text's last change is not
-// trusted on identity (two edits within one tick of the file system's clock
-// look alike) until a read through the hash, after the change has settled,
-// confirms it.  Catches the confirmation stamping a copy it did not check,
-// or never stamping one.
-TEST_F(CompiledCopyTest, FreshCopyConfirmedOnceSettled)
-{
-    const fs::path copy = CompiledCopyPath(m_path);
-    ASSERT_TRUE(Read().ok());  // makes the copy
-    // The copy stamped as written at the text's own last change.
-    fs::last_write_time(copy, fs::last_write_time(m_path));
-    EXPECT_FALSE(ReadThermoDataByIdentity(m_path).has_value());
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));  // past the settling time
-    const ThermoReading confirmed = Read();
-    ASSERT_TRUE(confirmed.ok());
-    const std::optional<ThermoReading> quick = ReadThermoDataByIdentity(m_path);
-    ASSERT_TRUE(quick.has_value());
-    ExpectSameSpecies(quick->species, confirmed.species);
-}
-
-// A fault in a species the case does not use is not told through the copy
-// either: the copy is not made, and the case reads as without it.
-TEST_F(CompiledCopyTest, FaultOutsideTheCaseAsWithoutCopy)
-{
-    std::string text = ReadTextFile(m_path);
-    const std::size_t at = text.find("-5.040682320D+08");  // a coefficient of AL
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 16, "-5.04068232XD+08");
-    Write(m_path, text);
-    const std::vector<std::string> withoutAluminium{"E", "C", "H", "O", "N"};
-    const ThermoReading reading = Read(&withoutAluminium);
-    EXPECT_TRUE(reading.ok());
-    const std::vector<std::string> withAluminium{"E", "AL", "O"};
-    const ThermoReading refused = Read(&withAluminium);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.problem->line, ReadThermoData(text, &withAluminium).problem->line);
-}
-
 }  // namespace
 
 namespace {
@@ -583,25 +343,6 @@ TEST_F(BatchTest, CommandLine)
     EXPECT_EQ(RunProgram("--jobs 2 decks/a.dat decks/b.dat", m_dir, output), kEngineNoCase) << output;
     EXPECT_TRUE(fs::exists(m_dir / "decks" / "alal.out"));
     EXPECT_EQ(RunProgram("-j 1 decks/a.dat", m_dir, output), kEngineAllRuns) << output;
-}
-
-}  // namespace
-
-namespace {
-
-// A file written over is exactly the new text, whether the old one was
-// longer, shorter or as long; a file that cannot be written is told.
-// Catches the tail of a longer report left behind by writing in place.
-TEST(WriteFileText, OverwritesExactly)
-{
-    const fs::path path = fs::path(testing::TempDir()) / "tharsel-write-file-text.txt";
-    for (const std::string& old : {std::string(5000, 'x'), std::string("ab"), std::string("12345")}) {
-        Write(path, old);
-        ASSERT_TRUE(WriteFileText(path.string(), "hello"));
-        EXPECT_EQ(ReadTextFile(path.string()), "hello") << old.size();
-    }
-    fs::remove(path);
-    EXPECT_FALSE(WriteFileText((fs::path(testing::TempDir()) / "no-such-dir" / "x").string(), "x"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "CaseRecord.h"
 #include "Delivered.h"
 #include "Engine.h"
-#include "EngineApi.h"
+#include "EngineData.h"
 #include "InputDeck.h"
 #include "OpenMotorExport.h"
 #include "RunTable.h"
@@ -99,7 +99,7 @@ TEST_F(OpenMotorExportTest, OneRangePerRunWithTheRunsFigures)
     const std::string deck = DeckPath();
     const OpenMotorExport result = MakeOpenMotorMotor(Data(), deck, {5.0, 0.35}, {});
     ASSERT_EQ(result.status, kEngineAllRuns);
-    const CaseOutcome outcome = Data().ComputeDeck(ReadInputDeck(FormatInputDeck(m_record, m_table)).deck);
+    const CaseOutcome outcome = ComputeDeck(Data(), ReadInputDeck(FormatInputDeck(m_record, m_table)).deck);
     const std::vector<double> t = Values(result.text, "t"), m = Values(result.text, "m"), k = Values(result.text, "k");
     const std::vector<double> low = Values(result.text, "minPressure");
     ASSERT_EQ(t.size(), 3u);
@@ -130,7 +130,7 @@ TEST_F(OpenMotorExportTest, NozzleFromTheDeliveredPerformanceInputs)
                                       "combustion_efficiency = 0.97\n");
     const OpenMotorExport result = MakeOpenMotorMotor(Data(), deck, {5.0, 0.35}, {});
     ASSERT_EQ(result.status, kEngineAllRuns) << (result.messages.empty() ? "" : result.messages[0]);
-    CaseOutcome outcome = Data().ComputeDeck(ReadInputDeck(FormatInputDeck(m_record, m_table)).deck);
+    CaseOutcome outcome = ComputeDeck(Data(), ReadInputDeck(FormatInputDeck(m_record, m_table)).deck);
     DeckOptions options;
     options.nozzleHalfAngleDeg = 15.0;
     options.throatDiameterMm = 25.4;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CaseRun.h"  // kBarPerPsi
+#include "Units.h"
 #include "Equilibrium.h"
-#include "ShippedData.h"
+#include "TestPropellant.h"
 
 namespace {
 
@@ -144,59 +144,6 @@ TEST(Equilibrium, IonsOnlyWhenAsked)
     ASSERT_TRUE(result.converged);
     const double electrons = result.composition.moles[SpeciesIndex(with.system, "e-")];
     EXPECT_GT(electrons, 1e-9);
-}
-
-// The species of a system are those of the data made of the propellant's
-// elements (and the electron, with ions), found by their element masks; a
-// species without a mask (put together by hand) is judged by its formula.
-// The same lists with and without masks, and as counted by formula here.
-// Catches a mask with a bit too many (a product lost) or too few (a foreign
-// species taken), and a filter that trusts a missing mask.
-TEST(Equilibrium, SystemHoldsTheSpeciesOfItsElements)
-{
-    std::vector<Species> unmasked = ShippedSpecies();
-    for (Species& species : unmasked)
-        species.elementMask = 0;
-    const std::vector<std::vector<std::string>> cases{
-        {"C", "H", "O", "N", "CL", "AL"}, {"LI", "CL", "O", "C", "H"}, {"MG", "C", "F"}, {"SR", "N", "O"}, {"H", "O"}};
-    for (const std::vector<std::string>& elements : cases) {
-        for (bool ions : {false, true}) {
-            SCOPED_TRACE(testing::PrintToString(elements) + (ions ? " with ions" : ""));
-            const std::vector<double> amounts(elements.size(), 0.01);
-            std::string message;
-            const std::optional<ChemicalSystem> masked =
-                BuildChemicalSystem(ShippedSpecies(), elements, amounts, ions, message);
-            const std::optional<ChemicalSystem> byFormula = BuildChemicalSystem(unmasked, elements, amounts, ions, message);
-            ASSERT_TRUE(masked && byFormula) << message;
-            std::size_t expected = 0;
-            for (const Species& species : ShippedSpecies()) {
-                bool inside = ions || !species.IsIon();
-                for (const FormulaTerm& term : species.formula)
-                    inside = inside && (std::find(elements.begin(), elements.end(), term.element) != elements.end() ||
-                                        (ions && term.element == "E"));
-                expected += inside ? 1 : 0;
-            }
-            ASSERT_EQ(masked->SpeciesCount(), expected);
-            ASSERT_EQ(byFormula->SpeciesCount(), expected);
-            for (std::size_t j = 0; j < expected; ++j)
-                EXPECT_EQ(masked->species[j]->name, byFormula->species[j]->name);
-        }
-    }
-}
-
-// An element that no gas of the data contains is refused by name before any
-// iteration: bismuth, an element the atomic weights know and the data lack,
-// and thorium, whose only species in the data are condensed.  Catches a
-// singular system reported as non-convergence.
-TEST(Equilibrium, ElementWithoutSpeciesIsNamed)
-{
-    for (const std::string element : {"BI", "TH"}) {
-        std::string message;
-        const std::optional<ChemicalSystem> system =
-            BuildChemicalSystem(ShippedSpecies(), {"C", element}, {0.01, 0.01}, false, message);
-        EXPECT_FALSE(system) << element;
-        EXPECT_EQ(message, "no gaseous species of the thermochemical data contains " + element);
-    }
 }
 
 // Expanding an aluminised propellant through alumina's melting point swaps

@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 
 #include "Engine.h"
-#include "EngineApi.h"
+#include "OneCase.h"
 #include "OptimiseCommand.h"
 #include "Optimiser.h"
 #include "ShippedData.h"

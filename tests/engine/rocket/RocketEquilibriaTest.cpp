@@ -14,7 +14,7 @@
 
 #include "CaseRun.h"  // kBarPerPsi
 #include "Rocket.h"
-#include "ShippedData.h"
+#include "TestPropellant.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 
 #include <cmath>
 
-#include "EngineApi.h"
+#include "DataFiles.h"
 #include "GasTransport.h"
+#include "OneCase.h"
 #include "PhaseSplit.h"
 #include "ShippedData.h"
 

@@ -13,7 +13,7 @@
 #include "CaseRun.h"
 #include "Equilibrium.h"
 #include "LinearSystem.h"
-#include "ShippedData.h"
+#include "TestPropellant.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "Engine.h"
+#include "EngineData.h"
 #include "OpenMotorExport.h"
-#include "OptimiseCommand.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Propellants with the elements of the whole thermochemical data file, not
 // only those of the shipped ingredients: ingredients given as text in
-// memory (the engine library's EngineData::FromTexts) with the shipped
+// memory (the engine's EngineData::FromTexts) with the shipped
 // jannaf.daf.  The ingredients' heats of formation here are the test's own
 // (LiClO4 from thermo.inp's reactant record, the others round values); CEA
 // was given the same formulas and heats (rocketcea, as in
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineApi.h"
+#include "OneCase.h"
 #include "ShippedData.h"
 
 namespace {

@@ -8,9 +8,8 @@
 #include <string_view>
 
 #include "Engine.h"
-#include "FileText.h"
+#include "EngineData.h"
 #include "Optimiser.h"
-#include "SetupFile.h"
 
 namespace {
 
@@ -147,53 +146,6 @@ std::string Fixed(double value, int decimals)
 constexpr int kWeightDecimals = 4;
 
 }  // namespace
-
-std::optional<EngineData> LoadWorkingDirectoryData(std::string& failure, const std::string& ownIngredients)
-{
-    const FileText file = FileText::Read("setup.kal", kLargestInputFile);
-    std::optional<std::string> text;
-    bool installed = false;
-    if (file.ok()) {
-        text = std::string(file.Text());
-    } else if (file.failure() != FileText::Failure::TooLarge) {
-        text = InstalledSetupText();
-        installed = text.has_value();
-    }
-    if (!text) {
-        failure = Unreadable(file, "setup file", "setup.kal");
-        return std::nullopt;
-    }
-    const SetupReading setup = ReadSetupFile(*text);
-    if (!setup.ok()) {
-        failure = "setup.kal line " + std::to_string(setup.problem->line) + ": " + setup.problem->message;
-        return std::nullopt;
-    }
-    const OwnIngredientsFile own = ChosenOwnIngredients(
-        ownIngredients, installed ? DesktopOwnIngredients() : OwnIngredientsBeside(setup.paths.ingredientDatabase));
-    return EngineData::Load(setup.paths.ingredientDatabase, setup.paths.thermoData, failure, own);
-}
-
-std::vector<double> RoundedWeights(const std::vector<double>& weights, int decimals)
-{
-    const double unit = std::pow(10.0, decimals);
-    std::vector<long long> units(weights.size());
-    std::vector<std::size_t> order(weights.size());
-    long long sum = 0;
-    for (std::size_t i = 0; i < weights.size(); ++i) {
-        units[i] = static_cast<long long>(std::floor(weights[i] * unit));
-        sum += units[i];
-        order[i] = i;
-    }
-    auto lost = [&](std::size_t i) { return weights[i] * unit - static_cast<double>(units[i]); };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lost(a) > lost(b); });
-    const long long target = std::llround(100.0 * unit);
-    for (std::size_t k = 0; sum < target && k < order.size(); ++k, ++sum)
-        ++units[order[k]];
-    std::vector<double> rounded(weights.size());
-    for (std::size_t i = 0; i < weights.size(); ++i)
-        rounded[i] = static_cast<double>(units[i]) / unit;
-    return rounded;
-}
 
 std::string FormatOptimumCsv(const OptimiseProblem& problem, const OptimiseResult& result)
 {
