@@ -9,19 +9,19 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "EngineDataFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// The files the form and the engine need beside the decks: the ingredient
-// database (the picker lists it), the thermochemical data and the transport
-// data (the engine reads them beside the thermochemical data).
-const char* const kDataFiles[] = {"kalcoded.daf", "jannaf.daf", "transport.daf"};
-
-bool HoldsEngineFiles(const fs::path& directory)
+bool SameFolder(const fs::path& a, const fs::path& b)
 {
     std::error_code error;
-    return fs::is_regular_file(directory / kDataFiles[0], error);
+    return !a.empty() && !b.empty() && fs::equivalent(a, b, error);
 }
 
 std::optional<std::string> Contents(const fs::path& path)
@@ -102,18 +102,30 @@ void UpdateCopy(const fs::path& installedData, const fs::path& folder, const cha
 
 }  // namespace
 
-fs::path ChooseWorkingDirectory(const fs::path& start, const fs::path& installedData, const fs::path& userFolder)
+bool CanWriteIn(const fs::path& folder)
 {
-    if (HoldsEngineFiles(start) || userFolder.empty())
+    const fs::path probe = folder / (".wtharsel-probe-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+fs::path ChooseWorkingDirectory(const fs::path& start, const fs::path& home, const fs::path& installedData,
+                                const fs::path& userFolder)
+{
+    if (userFolder.empty() || (!SameFolder(start, home) && CanWriteIn(start)))
         return start;
     std::error_code error;
     fs::create_directories(userFolder, error);
-    if (error)
+    if (error || !fs::is_directory(userFolder, error))
         return start;
     // Missing files are copied, copies left as they were copied follow a
     // newer installed file, and a database the user has extended stays.
-    for (const char* name : kDataFiles)
-        UpdateCopy(installedData, userFolder, name);
+    for (const std::string& name : kEngineDataFiles)
+        UpdateCopy(installedData, userFolder, name.c_str());
     return userFolder;
 }
 
@@ -128,24 +140,17 @@ fs::path UserCaseFolder()
     return fs::path(home) / ".local" / "share" / "wtharsel" / "cases";
 }
 
-fs::path InstalledDataFolder()
-{
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    return self.parent_path().parent_path() / "share" / "wtharsel";
-}
-
-bool EnterWorkingDirectory()
+bool EnterWorkingDirectory(const fs::path& installedData)
 {
     std::error_code error;
     const fs::path start = fs::current_path(error);
     if (error)
         return false;
-    const fs::path chosen = ChooseWorkingDirectory(start, InstalledDataFolder(), UserCaseFolder());
+    const char* home = std::getenv("HOME");
+    const fs::path chosen =
+        ChooseWorkingDirectory(start, home != nullptr ? fs::path(home) : fs::path(), installedData, UserCaseFolder());
     if (chosen == start)
-        return HoldsEngineFiles(start);
+        return true;
     fs::current_path(chosen, error);
     return !error;
 }

@@ -2,23 +2,27 @@
 
 #include <filesystem>
 
-// Where the application works.  Started in a directory that already holds
-// the engine's ingredient database (a prepared working directory), it stays
-// there; started elsewhere (from the desktop menu, in the home folder) it
-// works in the user's own case folder, made on first start with copies of
-// the installed data files.  Everything it reads and writes lies there.
-std::filesystem::path ChooseWorkingDirectory(const std::filesystem::path& start,
+// Where the application works.  Everything it reads and writes lies in its
+// working directory, and that is the folder it was started in: a user who
+// starts it from a terminal in a folder of cases finds them there, whatever
+// else the folder holds.  Only a start in the home folder (the desktop
+// menu's start) or in a folder that cannot be written takes it to the
+// user's own case folder, made on first start with copies of the installed
+// data files; later starts copy what is missing there and bring a copy left
+// as it was copied up to date with a newer installed file (one the user
+// changed stays).  An empty HOME or USERFOLDER leaves it in START.
+std::filesystem::path ChooseWorkingDirectory(const std::filesystem::path& start, const std::filesystem::path& home,
                                              const std::filesystem::path& installedData,
                                              const std::filesystem::path& userFolder);
+
+// Whether a file can be made in FOLDER (tried, not told by permission bits,
+// which do not bind every user nor tell a read-only file system).
+bool CanWriteIn(const std::filesystem::path& folder);
 
 // $XDG_DATA_HOME/wtharsel/cases, or ~/.local/share/wtharsel/cases when
 // XDG_DATA_HOME is unset or not absolute; empty without a home.
 std::filesystem::path UserCaseFolder();
 
-// The data files installed with the program: <prefix>/share/wtharsel for
-// <prefix>/bin/wtharsel, found from the running program's path.
-std::filesystem::path InstalledDataFolder();
-
-// Chooses the working directory and changes into it; false (and the
-// directory unchanged) when the case folder cannot be made.
-bool EnterWorkingDirectory();
+// Chooses the working directory from the current one and changes into it;
+// false (and the directory unchanged) when the chosen one cannot be entered.
+bool EnterWorkingDirectory(const std::filesystem::path& installedData);

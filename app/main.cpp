@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "CaseApp.h"
+#include "EngineDataFiles.h"
 #include "WorkingDirectory.h"
 
 namespace {
@@ -17,10 +18,11 @@ const char kUsage[] =
     "writes the input deck input.dat, keeps it as <case>.inp, runs tharsel and\n"
     "shows its report <case>.out.\n"
     "\n"
-    "Started in a directory that holds the ingredient database kalcoded.daf,\n"
-    "wtharsel works there; otherwise in $XDG_DATA_HOME/wtharsel/cases\n"
-    "(~/.local/share/wtharsel/cases), made on first start with the installed\n"
-    "data files.\n"
+    "wtharsel works in the folder it is started in.  Started in the home folder\n"
+    "(as from the desktop's menu) or in a folder it cannot write, it works in\n"
+    "$XDG_DATA_HOME/wtharsel/cases (~/.local/share/wtharsel/cases), made on\n"
+    "first start with the installed data files.  A folder without the data\n"
+    "files is told in the status line, with File > Copy Data Files Here.\n"
     "\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n"
@@ -41,8 +43,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    if (!EnterWorkingDirectory())
-        std::fputs("wtharsel: no working directory with the engine's data files; working in the current one\n",
-                   stderr);
+    if (!EnterWorkingDirectory(InstalledDataFolder()))
+        std::fputs("wtharsel: cannot enter the case folder; working in the current one\n", stderr);
     return AfxWinMain(argc, argv);
 }

@@ -1,7 +1,7 @@
 # Checks the engine's include graph:
 #   - each room includes only its own headers and those of the rooms below
 #     it (none upwards, none sideways), and of the lower layers of the tree
-#     (text/, deck/);
+#     (text/, deck/, os/);
 #   - the public headers (include/tharsel/) include only each other and the
 #     standard library, and the program (cli/) only the public headers;
 #   - no header includes itself through others (no circle).

@@ -11,7 +11,10 @@ constexpr const char* kFileComment = "# Inputs beyond the deck, read with it by 
 
 std::string Quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 // The shortest text that reads back as the same double, C locale.

@@ -101,7 +101,8 @@ public:
     {
         if (!m_strict || AtEnd())
             return false;
-        m_refusal = "\"" + std::string(m_line.substr(m_pos)) + "\" follows the last value";
+        const std::string rest(m_line.substr(m_pos));
+        m_refusal = "\"" + rest + "\" follows the last value";
         return true;
     }
 
@@ -215,7 +216,7 @@ constexpr std::string_view kWhite = " \t";
 class Reader {
 public:
     Reader(std::string_view text, DeckRules rules)
-        : m_lines(SplitTextLines(text)), m_strict(rules == DeckRules::Strict) {}
+        : m_lines(SplitTextLines(WithoutByteOrderMark(text))), m_strict(rules == DeckRules::Strict) {}
 
     DeckReading Read()
     {

@@ -38,11 +38,12 @@ struct DeckReading {
 };
 
 // Reads a deck as the writer lays it out.  Lines may end in CR LF or LF and may
-// be of any length.  Values that touch (a real of 12 characters or more, an
-// ingredient number of 5 digits) are read as the fields they were written as;
-// decks edited by hand with values apart still read.  The reader stops at the
-// first fault: a count outside 1 to 10, a missing line or value, or text where
-// a number belongs.  Nothing is read beyond ten components or ten runs.
+// be of any length; a UTF-8 byte-order mark before the first is passed over.
+// Values that touch (a real of 12 characters or more, an ingredient number of
+// 5 digits) are read as the fields they were written as; decks edited by hand
+// with values apart still read.  The reader stops at the first fault: a count
+// outside 1 to 10, a missing line or value, or text where a number belongs.
+// Nothing is read beyond ten components or ten runs.
 //
 // Strict rules, the engine's, refuse what the lenient ones pass over: text
 // after a number in its field ("1e3x", "1,000"), values out of a double's

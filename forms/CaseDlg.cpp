@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "CommandWait.h"
 #include "ControlIds.h"
 #include "DataExchange.h"
+#include "EngineDataFiles.h"
 #include "EngineSetupFile.h"
 #include "IngredientDlg.h"
 #include "IngredientsWindow.h"
@@ -38,10 +40,23 @@ constexpr std::size_t kMaxCaseName = 8;
 
 constexpr const char* kPickerHint = "F1: choose from the database";
 
+// "a", "a and b", "a, b and c".
+std::string JoinNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0)
+            text += k + 1 == names.size() ? " and " : ", ";
+        text += names[k];
+    }
+    return text;
+}
+
 }  // namespace
 
 CCaseDlg::CCaseDlg(QWidget* parent)
-    : CDialog(kCaseDialogTemplate, parent), m_hIcon(LoadIcon(kIcon128)), m_catalog(kIngredientDatabase)
+    : CDialog(kCaseDialogTemplate, parent), m_hIcon(LoadIcon(kIcon128)), m_catalog(kIngredientDatabase),
+      m_installedData(InstalledDataFolder())
 {
     MapKillFocus(IDC_COMPONENT_COUNT, [this] { OnKillfocusComponentCount(); });
     MapKillFocus(IDC_CASE_FILE, [this] { LoadCaseFile(); });
@@ -92,6 +107,8 @@ void CCaseDlg::CreateMenus()
     add(m_fileMenu, "&New", [this] { OnFileNew(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
     add(m_fileMenu, "&Open...", [this] { OnFileOpen(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
     add(m_fileMenu, "&Save", [this] { OnFileSave(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_copyDataFiles = add(m_fileMenu, "Copy &Data Files Here", [this] { OnCopyDataFiles(); });
+    m_copyDataFiles->setEnabled(false);
     QMenu* exports = m_fileMenu->addMenu("&Export");
     m_exportOpenMotor = add(exports, "&openMotor motor...", [this] { OnExportOpenMotor(); });
     m_exportOpenMotor->setEnabled(false);
@@ -114,6 +131,12 @@ void CCaseDlg::CreateMenus()
 
     m_statusLine = new QStatusBar(this);
     m_statusLine->setSizeGripEnabled(false);
+    // The offer to copy the data files, beside the status line while they
+    // are missing: the same action as the File menu's.
+    m_copyDataFilesButton = new QToolButton(m_statusLine);
+    m_copyDataFilesButton->setDefaultAction(m_copyDataFiles);
+    m_statusLine->addPermanentWidget(m_copyDataFilesButton);
+    m_copyDataFilesButton->hide();
     AttachBars(m_menuBar, m_statusLine);
 }
 
@@ -190,11 +213,52 @@ void CCaseDlg::ShowPressureUnits()
 bool CCaseDlg::HasCaseFileName()
 {
     const std::string name = GetDlgItemText(IDC_CASE_FILE);
-    if (name.find_first_not_of(" \t") != std::string::npos)
+    if (name.find_first_not_of(" \t") == std::string::npos) {
+        ShowError("Enter a case file name.");
+    } else if (name.find_first_of("/\\:") != std::string::npos || name[0] == '.') {
+        // "a/b" would put the case in another folder, where the engine and
+        // the viewer never look; ".." would hide it ("...inp", "...out").
+        ShowError("A case file name cannot contain /, \\ or :, nor begin with a dot.");
+    } else {
         return true;
-    ShowError("Enter a case file name.");
+    }
     FocusWithoutHandlers(IDC_CASE_FILE);
     return false;
+}
+
+void CCaseDlg::OfferDataFilesFrom(const std::filesystem::path& installed)
+{
+    m_installedData = installed;
+    ShowDataFileOffer();
+}
+
+void CCaseDlg::ShowDataFileOffer()
+{
+    const std::vector<std::string> missing = MissingDataFiles(".", m_installedData);
+    m_copyDataFiles->setEnabled(!missing.empty());
+    m_copyDataFilesButton->setVisible(!missing.empty());
+    if (missing.empty())
+        return;
+    m_copyDataFiles->setToolTip(QString::fromStdString("Copies " + JoinNames(missing) + " from " +
+                                                       m_installedData.string() + " into this folder"));
+    ShowStatus(JoinNames(missing) + (missing.size() == 1 ? " is" : " are") + " missing here");
+}
+
+void CCaseDlg::OnCopyDataFiles()
+{
+    const std::vector<std::string> missing = MissingDataFiles(".", m_installedData);
+    if (missing.empty())
+        return;
+    std::string failure;
+    const bool copied = CopyMissingDataFiles(".", m_installedData, failure);
+    ShowDataFileOffer();
+    for (int row = 1; row <= kMaxComponents; ++row)
+        ShowIngredientName(row);
+    if (!copied) {
+        ShowError("The data files were not all copied: " + failure + ".");
+        return;
+    }
+    ShowStatus("copied " + JoinNames(missing) + " from " + m_installedData.string());
 }
 
 void CCaseDlg::OnFileNew()
@@ -294,6 +358,7 @@ bool CCaseDlg::OnInitDialog()
         EnableDlgItem(IngredientNameLabel(row), false);
     }
     WriteEngineSetupFile();
+    ShowDataFileOffer();
     return true;
 }
 

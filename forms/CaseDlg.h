@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@
 #include "IngredientCatalog.h"
 #include "RunCase.h"
 
+class QAction;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
+class QToolButton;
 
 // The system-menu command of the About entry.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
@@ -24,9 +27,9 @@ inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 //
 // Beside each ingredient row the form names the row's ingredient from the
 // database; beside the fields it gives their units.  A menu bar above the
-// controls offers File (New, Open..., Save, Export, the last eight cases,
-// Exit), Run, Tools (Nozzle..., Optimise...) and Help; a status line below
-// them says what was done.
+// controls offers File (New, Open..., Save, Copy Data Files Here, Export,
+// the last eight cases, Exit), Run, Tools (Nozzle..., Optimise...) and Help;
+// a status line below them says what was done.
 struct SavedCase;
 
 class CCaseDlg : public CDialog, public RunCaseHost {
@@ -86,6 +89,17 @@ public:
     void OnFileSave();
     // Loads the saved case NAME (without ".inp") as the case loader does.
     void OpenCase(const std::string& name);
+
+    // The engine's data files installed with the program (by default found
+    // from its path).  When the working directory lacks some that this
+    // folder holds, the status line says so and offers Copy Data Files Here
+    // (in the File menu, and as a button beside the status line), which
+    // copies the missing ones into the working directory; nothing is copied
+    // without it.
+    void OfferDataFilesFrom(const std::filesystem::path& installed);
+    void OnCopyDataFiles();
+    QAction* CopyDataFilesAction() const { return m_copyDataFiles; }
+    QToolButton* CopyDataFilesButton() const { return m_copyDataFilesButton; }
     // The cases of the working directory, the most recently saved first, at
     // most eight: the File menu lists them.
     static std::vector<std::string> RecentCases();
@@ -120,9 +134,14 @@ private:
     // The ingredient's name beside row R, from the ID field's text.
     void ShowIngredientName(int row);
     void ShowPressureUnits();
-    // Run and Save need a case file name; without one they refuse, with the
-    // focus on the case file name, and write nothing.
+    // Run and Save need a case file name that can name files in the working
+    // directory: not empty, without "/", "\" or ":" and not beginning with a
+    // dot.  Otherwise they refuse, with the focus on the case file name, and
+    // write nothing.
     bool HasCaseFileName();
+    // Says in the status line which data files are missing, and shows the
+    // action that copies them, or hides it when none is.
+    void ShowDataFileOffer();
     void OnAboutButton();
     // The Parametric Run button: the form into the record and run 1, the
     // parametric form, and on its OK the Run.
@@ -136,5 +155,8 @@ private:
     QMenu* m_fileMenu = nullptr;
     QAction* m_exportOpenMotor = nullptr;
     QStatusBar* m_statusLine = nullptr;
+    QAction* m_copyDataFiles = nullptr;
+    QToolButton* m_copyDataFilesButton = nullptr;
+    std::filesystem::path m_installedData;
     QMetaObject::Connection m_focusWatch;
 };

@@ -259,7 +259,7 @@ bool CopyFile(const std::string& source, std::string destination, long long& byt
         return false;
     }
     if (IsDirectory(destination))
-        destination += "/" + BaseName(source);
+        destination.append("/").append(BaseName(source));
     std::string temporary;
     const int out = CreateTemporary(DirectoryOf(destination), temporary);
     if (out < 0) {

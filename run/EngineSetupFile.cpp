@@ -1,21 +1,19 @@
 #include "EngineSetupFile.h"
 
-#include <cstdio>
+#include <string>
 
 #include <unistd.h>
+
+#include "FileReplacement.h"
 
 void WriteEngineSetupFile()
 {
     char directory[256];
     if (getcwd(directory, sizeof directory) == nullptr)
         return;
-    std::FILE* setup = std::fopen("setup.kal", "w");
-    if (setup == nullptr)
-        return;
-    std::fprintf(setup, "HD\n");
-    std::fprintf(setup, "%s/kalcoded.daf\n", directory);
-    std::fprintf(setup, "%s/notused\n", directory);
-    std::fprintf(setup, "%s/jannaf.daf\n", directory);
-    std::fprintf(setup, "%s/tharsel.out\n", directory);
-    std::fclose(setup);
+    const std::string folder = directory;
+    // Whole or not at all: an engine started meanwhile, or a full disk, never
+    // meets half a setup file.
+    ReplaceFileText("setup.kal", "HD\n" + folder + "/kalcoded.daf\n" + folder + "/notused\n" + folder +
+                                     "/jannaf.daf\n" + folder + "/tharsel.out\n");
 }

@@ -1,13 +1,13 @@
 #include "RunCase.h"
 
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
-#include <unistd.h>
-
-#include "InputDeck.h"
+#include "FileReplacement.h"
 #include "GlobalRunTable.h"
+#include "InputDeck.h"
 
 namespace {
 
@@ -16,17 +16,6 @@ void RunCommandLine(RunCaseHost& host, const std::string& commandLine)
     const CommandOutcome outcome = host.System(commandLine);
     if (!outcome.succeeded)
         host.ShowError(outcome.report);
-}
-
-// Empties the deck, writes it anew and closes it; false when any of that
-// failed (a full disk, say).
-bool WriteDeckAndClose(std::FILE* deck, const CaseRecord& record)
-{
-    const bool emptied = ::ftruncate(::fileno(deck), 0) == 0;
-    WriteInputDeck(deck, record, g_runTable);
-    const bool written = std::fflush(deck) == 0 && !std::ferror(deck);
-    const bool closed = std::fclose(deck) == 0;
-    return emptied && written && closed;
 }
 
 }  // namespace
@@ -38,40 +27,27 @@ bool WriteSideFile(const std::string& path, const DeckOptions& extras)
         std::filesystem::remove(path, error);
         return !error;
     }
-    const std::string partial = path + ".writing";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const std::string text = FormatDeckOptions(extras);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed)
-        std::filesystem::rename(partial, path, error);
-    if (!written || !closed || error) {
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    return true;
+    return ReplaceFileText(path, FormatDeckOptions(extras));
 }
 
 bool WriteCaseDeck(CaseRecord& record, RunCaseHost& host, const DeckOptions& extras)
 {
-    // Opened for writing without emptying it yet: a Run the form refuses
-    // leaves the last deck as it was.
-    std::FILE* deck = std::fopen("input.dat", "a");
-    if (deck == nullptr) {
+    // The deck is written beside input.dat and put in its place once whole:
+    // a Run the form refuses, or a deck cut short by a full disk, leaves the
+    // last deck as it was.
+    FileReplacement deck;
+    if (!deck.Open("input.dat")) {
         host.ShowError("Error opening input.dat");
         return false;
     }
     // A refused field can leave an out-of-range component count in the
     // record; it must reach neither the run table nor the deck.
-    if (!host.TakeFormIntoRecord()) {
-        std::fclose(deck);
+    if (!host.TakeFormIntoRecord())
         return false;
-    }
     CopyCaseToRunTable(record, g_runTable);
+    WriteInputDeck(deck.Stream(), record, g_runTable);
     // A deck cut short must not be kept as the case's copy nor reach the engine.
-    if (!WriteDeckAndClose(deck, record)) {
+    if (!deck.Commit()) {
         host.ShowError("Error writing input.dat");
         return false;
     }
@@ -88,17 +64,12 @@ bool SaveCase(CaseRecord& record, RunCaseHost& host, const DeckOptions& extras)
 {
     if (!WriteCaseDeck(record, host, extras))
         return false;
-    // Copied beside and then renamed over the case's copy, so that a copy
-    // that fails half-way leaves the old one whole.
+    // The deck byte for byte, whole or not at all: a copy that fails
+    // half-way leaves the old one whole.
     const std::string copy = record.m_caseFile + ".inp";
-    const std::string partial = copy + ".saving";
-    std::error_code error;
-    std::filesystem::copy_file("input.dat", partial, std::filesystem::copy_options::overwrite_existing, error);
-    if (!error)
-        std::filesystem::rename(partial, copy, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
+    std::ifstream deck("input.dat", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(deck), std::istreambuf_iterator<char>()};
+    if (!deck.is_open() || deck.bad() || !ReplaceFileText(copy, bytes)) {
         host.ShowError("Error writing " + copy);
         return false;
     }

@@ -16,3 +16,11 @@ inline bool IsBlank(char c)
 
 // The text without blanks and tabs at either end.
 std::string_view TrimBlanks(std::string_view text);
+
+// The text without the UTF-8 byte-order mark that some editors (Windows's
+// among them) put before the first line.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
+// Whether the text reads as text: well-formed UTF-8 without control
+// characters (tabs and line breaks included).
+bool IsReadableText(std::string_view text);

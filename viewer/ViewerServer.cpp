@@ -1,9 +1,11 @@
 #include "ViewerServer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -35,7 +37,19 @@ QStringList ReadAnswer(QLocalSocket& socket, int timeoutMs)
 
 QString ViewerServerName()
 {
-    return QStringLiteral("wtharsel-viewer-%1").arg(::getuid());
+    const QString name = QStringLiteral("wtharsel-viewer-%1").arg(::getuid());
+    QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return name;
+    // ":0", "localhost:10.0", "wayland-0" or a socket's path, in characters
+    // a file name takes; a long path by its hash, for a socket's path is
+    // short (108 bytes with the folder).
+    QByteArray part = QUrl::toPercentEncoding(QString::fromLocal8Bit(display));
+    if (part.size() > 32)
+        part = QCryptographicHash::hash(display, QCryptographicHash::Sha256).toHex().left(32);
+    return name + QLatin1Char('-') + QString::fromLatin1(part);
 }
 
 QStringList AskRunningViewer(const QString& request, int timeoutMs)

@@ -9,10 +9,13 @@
 class QLocalServer;
 class TextViewer;
 
-// One viewer process per user shows every report: "wtharsel-viewer FILE"
-// hands FILE to it over a local socket and returns at once, or starts it.
-// The socket's name holds the user's id, so users do not meet; it lies in
-// the temporary folder (TMPDIR), so a test can have a viewer of its own.
+// One viewer process per user and display shows every report:
+// "wtharsel-viewer FILE" hands FILE to it over a local socket and returns at
+// once, or starts it.  The socket's name holds the user's id, so users do
+// not meet, and the display (WAYLAND_DISPLAY, else DISPLAY), so a Run in one
+// session (a second X display, a remote one) opens its report on its own
+// screen; it lies in the temporary folder (TMPDIR), so a test can have a
+// viewer of its own.
 //
 // Requests, one line each, answered by one or more lines ending in "end":
 //   "open PATH"  shows PATH (absolute) in its window, raised when already

@@ -60,7 +60,8 @@ Result<Data> Data::LoadWorkingDirectory(const std::string& directory, const std:
     if (!setup)
         return DataFailure(unreadable, failure);
     const std::string database = PathFrom(directory, setup->ingredientDatabase);
-    return LoadFiles(database, PathFrom(directory, setup->thermoData), OwnIngredientsOf(own, database, installed));
+    return LoadFiles(database, PathFrom(directory, setup->thermoData),
+                     OwnIngredientsOf(own, database, installed, directory));
 }
 
 Result<Data> Data::FromTexts(std::string_view ingredients, std::string_view thermo, std::string_view own)
@@ -218,11 +219,6 @@ std::optional<std::vector<std::string>> ElementsWithProducts(const std::string& 
     }
     std::sort(elements.begin(), elements.end());
     return elements;
-}
-
-std::string DesktopOwnIngredientsPath()
-{
-    return DesktopOwnIngredients().path;
 }
 
 const std::vector<std::string>& IngredientClasses()

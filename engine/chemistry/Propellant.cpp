@@ -60,6 +60,12 @@ std::optional<Propellant> MakePropellant(const PropellantInput& input,
         message = "the total weight of the components is zero";
         return std::nullopt;
     }
+    // Weights each finite can sum past the largest double (1e308 + 1e308);
+    // every fraction would then be 0 and the propellant hold no element.
+    if (!std::isfinite(propellant.totalMass)) {
+        message = "the total weight is not finite";
+        return std::nullopt;
+    }
     double volume = 0.0;
     propellant.enthalpy = SolidHeatFrom298(input.cp[0], input.cp[1], input.cp[2],
                                            input.initialTemperature);

@@ -42,7 +42,8 @@ std::vector<std::string> WrongIngredientNumbers(const std::vector<int>& numbers,
                                                 const std::vector<Ingredient>& ingredients);
 
 // Mixes the components; fails, saying why, for an ingredient number that is
-// not held or is withdrawn, a negative mass, or a total mass of zero.
+// not held or is withdrawn, a negative mass, or a total mass of zero or
+// beyond the range of a double.
 std::optional<Propellant> MakePropellant(const PropellantInput& input,
                                          const std::vector<Ingredient>& database,
                                          std::string& message);

@@ -31,7 +31,7 @@ const char kUsage[] =
     "directory names (read once).  Each deck's report <case>.out is written in\n"
     "the deck's directory, and its results in the file named after the deck with\n"
     "\".results.csv\" in place of its extension.  A deck that fails is told on\n"
-    "standard error, prefixed with its path; the others are computed all the same.\n"
+    "standard error, with its path; the others are computed all the same.\n"
     "\n"
     "Inputs beyond the deck are read from the file beside it named after it with\n"
     "\".opt\" in place of its extension (input.opt beside input.dat): one\n"
@@ -74,7 +74,8 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 every run of every deck computed (or the optimum found, or\n"
     "the motor written); 1 some run failed (or no composition met the cap); 2 a\n"
-    "setup file, deck, options file or data file could not be used, or a wrong\n"
+    "setup file, deck, options file or data file could not be used, an output\n"
+    "could not be written whole (the old file is left as it was), or a wrong\n"
     "argument.\n";
 
 int Refuse(const std::string& message)

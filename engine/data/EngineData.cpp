@@ -104,5 +104,5 @@ std::optional<EngineData> LoadWorkingDirectoryData(std::string& failure, const s
     if (!setup)
         return std::nullopt;
     return EngineData::Load(setup->ingredientDatabase, setup->thermoData,
-                            OwnIngredientsOf(ownIngredients, setup->ingredientDatabase, installed), failure);
+                            OwnIngredientsOf(ownIngredients, setup->ingredientDatabase, installed, "."), failure);
 }

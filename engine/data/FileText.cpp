@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "FileReplacement.h"
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -105,31 +107,7 @@ void FileText::Release()
     m_size = 0;
 }
 
-bool WriteFileText(const std::string& path, std::string_view text)
+bool WriteFileText(const std::string& path, std::string_view text, std::string* failure)
 {
-#ifdef THARSEL_POSIX_FILES
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const off_t before = ::lseek(fd, 0, SEEK_END);
-    ::lseek(fd, 0, SEEK_SET);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote <= 0)
-            break;
-        done += static_cast<std::size_t>(wrote);
-    }
-    // Cut only a longer file: setting the size costs a journal entry even
-    // when it does not change.
-    const off_t size = static_cast<off_t>(text.size());
-    const bool written = done == text.size() && (before <= size || ::ftruncate(fd, size) == 0);
-    return ::close(fd) == 0 && written;
-#else
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-#endif
+    return ReplaceFileText(path, text, failure);
 }

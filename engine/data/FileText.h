@@ -32,8 +32,8 @@ private:
     std::string m_copy;
 };
 
-// Writes a file whole.  An existing file is overwritten in place and cut to
-// the new length, not emptied first: emptying a file makes the file system
-// push it to disk on closing (ext4 does, to protect the old content), which
-// costs more than computing a one-run deck.
-bool WriteFileText(const std::string& path, std::string_view text);
+// Writes a file whole: under a temporary name beside it, then renamed over
+// it, so that a kill or a full disk leaves the old file or the new one,
+// never a part.  False when it could not, with the system's reason in
+// FAILURE when one is given; the old file is then as it was.
+bool WriteFileText(const std::string& path, std::string_view text, std::string* failure = nullptr);

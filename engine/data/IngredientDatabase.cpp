@@ -53,7 +53,8 @@ std::optional<Formula> ReadFormula(std::string_view text, double& molarMass, std
         const std::optional<double> weight = AtomicWeight(words[i]);
         const bool electron = words[i] == "E" || words[i] == "e";
         if (!weight || electron) {
-            message = "\"" + std::string(words[i]) + "\" is not an element symbol";
+            const std::string word(words[i]);
+            message = "\"" + word + "\" is not an element symbol";
             return std::nullopt;
         }
         const std::optional<double> count = ParseWholeReal(words[i + 1]);
@@ -133,8 +134,10 @@ bool ReadProvenanceFields(const std::string_view* fields, Ingredient& ingredient
     else
         return FieldFault(4, "the status must be \"checked\" or \"estimate\"", message);
     const std::optional<IngredientClass> ingredientClass = ReadClass(fields[5]);
-    if (!ingredientClass)
-        return FieldFault(5, "\"" + std::string(fields[5]) + "\" is not a class (" + ClassList() + ")", message);
+    if (!ingredientClass) {
+        const std::string field(fields[5]);
+        return FieldFault(5, "\"" + field + "\" is not a class (" + ClassList() + ")", message);
+    }
     ingredient.ingredientClass = *ingredientClass;
     const std::optional<double> dhfPm = ParseWholeReal(fields[6]);
     if (!dhfPm || !(*dhfPm > 0.0))

@@ -28,17 +28,6 @@ OwnIngredientsFile OwnIngredientsBeside(const std::string& databasePath)
     return {(folder.empty() ? fs::path(kOwnIngredientsName) : folder / kOwnIngredientsName).string(), false};
 }
 
-OwnIngredientsFile DesktopOwnIngredients()
-{
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && fs::path(dataHome).is_absolute())
-        return {(fs::path(dataHome) / "wtharsel" / "cases" / kOwnIngredientsName).string(), false};
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0')
-        return {};
-    return {(fs::path(home) / ".local" / "share" / "wtharsel" / "cases" / kOwnIngredientsName).string(), false};
-}
-
 OwnIngredientsFile ChosenOwnIngredients(const std::string& own, OwnIngredientsFile defaultFile)
 {
     if (own.empty())
@@ -46,9 +35,13 @@ OwnIngredientsFile ChosenOwnIngredients(const std::string& own, OwnIngredientsFi
     return {own, true};
 }
 
-OwnIngredientsFile OwnIngredientsOf(const std::string& named, const std::string& databasePath, bool installed)
+OwnIngredientsFile OwnIngredientsOf(const std::string& named, const std::string& databasePath, bool installed,
+                                    const std::string& workingDirectory)
 {
-    return ChosenOwnIngredients(named, installed ? DesktopOwnIngredients() : OwnIngredientsBeside(databasePath));
+    if (!installed)
+        return ChosenOwnIngredients(named, OwnIngredientsBeside(databasePath));
+    const fs::path folder = workingDirectory.empty() || workingDirectory == "." ? fs::path() : fs::path(workingDirectory);
+    return ChosenOwnIngredients(named, {(folder / kOwnIngredientsName).string(), false});
 }
 
 std::optional<std::vector<Ingredient>> ReadOwnIngredientsFile(const OwnIngredientsFile& file, std::string& failure,

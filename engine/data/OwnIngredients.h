@@ -23,20 +23,16 @@ struct OwnIngredientsFile {
 // "ingredients.daf" in the folder of the ingredient database DATABASEPATH.
 OwnIngredientsFile OwnIngredientsBeside(const std::string& databasePath);
 
-// The desktop's own file, in the folder where the application works when it
-// is started from the desktop: $XDG_DATA_HOME/wtharsel/cases, or
-// ~/.local/share/wtharsel/cases (the engine takes it with the installed
-// data).  Empty without a home.
-OwnIngredientsFile DesktopOwnIngredients();
-
 // The file OWN names, or DEFAULTFILE when OWN is empty: a path given on the
 // command line is a named file.
 OwnIngredientsFile ChosenOwnIngredients(const std::string& own, OwnIngredientsFile defaultFile);
 
 // The own ingredients that go with a setup: the file NAMED, else the one
-// beside the database DATABASEPATH, or the desktop's where the installed
-// data's setup stood in (INSTALLED).
-OwnIngredientsFile OwnIngredientsOf(const std::string& named, const std::string& databasePath, bool installed);
+// beside the database DATABASEPATH, or, where the installed data's setup
+// stood in (INSTALLED: the installed folder is no one's to write), the one
+// in the working directory WORKINGDIRECTORY, where the front end keeps it.
+OwnIngredientsFile OwnIngredientsOf(const std::string& named, const std::string& databasePath, bool installed,
+                                    const std::string& workingDirectory);
 
 // The own ingredients of FILE, read: none for a missing default file.
 // Nothing, with the reason ("ingredients.daf line 3: field 3 (DHF): ..."),

@@ -26,8 +26,8 @@ namespace {
 // Changed whenever the layout below, the table of elements or the reader's
 // results change; the files' names carry it too, so that programs of two formats sharing the
 // cache keep their own files rather than remaking each other's.
-constexpr char kMagic[8] = {'T', 'H', 'R', 'S', 'L', 'C', '0', '6'};
-constexpr char kFormat[] = "v6";
+constexpr char kMagic[8] = {'T', 'H', 'R', 'S', 'L', 'C', '0', '7'};
+constexpr char kFormat[] = "v7";
 // The sizes the records are written with, so that a copy made by a build
 // that lays them out otherwise is not read.
 constexpr std::uint32_t kLayout = static_cast<std::uint32_t>(sizeof(ThermoInterval) << 16 | sizeof(double) << 8 |
@@ -241,6 +241,7 @@ public:
     }
     bool AtEnd() const { return m_rest.empty(); }
     std::size_t Remaining() const { return m_rest.size(); }
+    std::string_view Rest() const { return m_rest; }
 
 private:
     std::string_view m_rest;
@@ -257,10 +258,6 @@ constexpr std::size_t kIndexEntrySize = sizeof(ElementMask) + sizeof(std::uint32
 std::string Compile(const Content& content, const std::vector<Species>& species)
 {
     Writer out;
-    for (char c : kMagic)
-        out.Put(c);
-    out.Put(kLayout);
-    out.Put(content);
     out.Put(static_cast<std::uint8_t>(kElementCount));
     for (std::size_t k = 0; k < kElementCount; ++k)
         out.PutText(std::string(ElementSymbol(k)));
@@ -284,7 +281,16 @@ std::string Compile(const Content& content, const std::vector<Species>& species)
         records.PutBytes(record.Bytes());
     }
     out.PutBytes(records.Bytes());
-    return out.Bytes();
+    // The header, then the rest behind its checksum: a copy damaged on disk
+    // is made anew, not read as other figures.
+    Writer header;
+    for (char c : kMagic)
+        header.Put(c);
+    header.Put(kLayout);
+    header.Put(content);
+    header.Put(HashOf(out.Bytes()));
+    header.PutBytes(out.Bytes());
+    return header.Bytes();
 }
 
 // The mask of the species a case keeps: all, without a list.
@@ -338,7 +344,8 @@ std::optional<std::vector<Species>> Decompile(std::string_view bytes, Accept acc
     if (in.Get<std::uint32_t>() != kLayout)
         return std::nullopt;
     const Content made = in.Get<Content>();
-    if (in.failed || !accept(made) || !SameElementTable(in))
+    const std::uint64_t checksum = in.Get<std::uint64_t>();
+    if (in.failed || !accept(made) || HashOf(in.Rest()) != checksum || !SameElementTable(in))
         return std::nullopt;
     const std::uint32_t count = in.Get<std::uint32_t>();
     // Not more than the bytes can hold, however damaged the count.
@@ -512,6 +519,11 @@ std::string IdentityNotePath(const std::string& path)
     (void)path;
     return "";
 #endif
+}
+
+std::uint64_t CompiledCopyChecksum(std::string_view species)
+{
+    return HashOf(species);
 }
 
 std::optional<ThermoReading> ReadThermoDataByIdentity(const std::string& path,

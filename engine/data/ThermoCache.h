@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,15 +14,16 @@
 //
 // The copies live in the user's cache, ThermoCacheDirectory(), never beside
 // the data (which may lie in a folder that cannot be written, or be shared):
-//   thermo-v6-<hash>.bin     the copy of a text, named by the text's 64-bit
+//   thermo-v7-<hash>.bin     the copy of a text, named by the text's 64-bit
 //                            hash, its size and hash inside;
-//   thermo-v6-<identity>.id  the note of a data file: a symbolic link,
+//   thermo-v7-<identity>.id  the note of a data file: a symbolic link,
 //                            named by the file's identity (device, inode,
 //                            size, modification and status-change times),
 //                            to the copy of its text when last read.
 // A copy is used only for a text of its size and hash, and only by a program
-// of its format ("v6", the layout of its records and the engine's table of
-// elements); any other file is never read.  Where the cache cannot be written, no copy is kept and the
+// of its format ("v7", the layout of its records and the engine's table of
+// elements); any other file is never read, nor a copy whose species do not
+// match the checksum it keeps (damaged on disk): it is made anew.  Where the cache cannot be written, no copy is kept and the
 // text is parsed.  The eight copies and 64 notes last written are kept.
 
 // Reads the species of `text`, the content of the file at `path`; with a list
@@ -46,3 +48,7 @@ std::string ThermoCacheDirectory();
 // without a cache folder (or, for the note, without the file).
 std::string CompiledCopyPath(std::string_view text);
 std::string IdentityNotePath(const std::string& path);
+
+// The checksum a compiled copy keeps of its species, the bytes after its
+// header (magic, layout, the text's size and hash) and the checksum itself.
+std::uint64_t CompiledCopyChecksum(std::string_view species);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "CaseCsv.h"
@@ -21,6 +22,7 @@
 #include "Report.h"
 #include "ResultsCsv.h"
 #include "TextFields.h"
+#include "TextLines.h"
 #include "ThermoCache.h"
 #include "ThermoData.h"
 
@@ -61,18 +63,11 @@ std::string Where(const std::string& path, const DataProblem& problem)
     return path + " line " + std::to_string(problem.line) + ": " + problem.message;
 }
 
-// The case name on a deck's first line and the title on its second, known
-// as soon as those lines are, even when a later line of the deck is wrong.
-void NameAndTitle(const DeckReading& deck, std::string_view text, std::string& name, std::string& title)
-{
-    const std::vector<std::string_view> lines = SplitTextLines(text);
-    name = CaseNameOf(deck.ok() ? deck.deck.reportLine : std::string(lines.empty() ? "" : lines[0]));
-    if (lines.size() > 1)
-        title = std::string(TrimBlanks(lines[1].substr(0, 16)));
-}
-
-// What to tell of a computed case: each wrong ingredient number once, else
-// each failed run and each caveat of a computed one.
+// What went wrong in a computed case, for the errors stream: each wrong
+// ingredient number once, else each failed run, and a computed run that is
+// not a rocket's (a subsonic exit).  A computed run's caveats (a phase taken
+// past its range) are the report's: told there too, every good deck of a
+// batch would bury the errors under them.
 std::vector<std::string> ProblemsOf(const CaseOutcome& outcome)
 {
     std::vector<std::string> problems = outcome.wrongIngredients;
@@ -84,14 +79,11 @@ std::vector<std::string> ProblemsOf(const CaseOutcome& outcome)
         problems.push_back("transport properties not computed: " + outcome.transportUnavailable);
     for (const RunOutcome& run : outcome.runs) {
         const Performance& shifting = run.rocket.shifting;
-        const Performance& frozen = run.rocket.frozen;
         if (!run.ok) {
             const std::string failed = shifting.computed ? " failed in part: " : " failed: ";
             problems.push_back("run " + std::to_string(run.run) + failed + run.message);
-        }
-        for (const Performance* expansion : {&shifting, &frozen}) {
-            if (expansion->computed && !expansion->note.empty())
-                problems.push_back("run " + std::to_string(run.run) + ": " + expansion->note);
+        } else if (run.status != "ok" && shifting.computed && !shifting.note.empty()) {
+            problems.push_back("run " + std::to_string(run.run) + ": " + shifting.note);
         }
     }
     return problems;
@@ -124,6 +116,57 @@ DeckTexts FailureTexts(const std::string& title, const std::string& message)
     return texts;
 }
 
+// The longest name a file may have on the file systems we meet (ext4, XFS,
+// Btrfs, tmpfs).  The longest name made from a case is "<case>-species.csv".
+constexpr std::size_t kLongestFileName = 255;
+constexpr std::size_t kLongestCaseName = kLongestFileName - std::string_view("-species.csv").size();
+
+// Why a deck's first line, "<case>.out" blank-padded, gives no case name
+// that can name the report and tables; nothing when it gives one.  Only a
+// name that reads as text names files (a deck of random bytes must leave no
+// files named with control bytes); no folders either, and no hidden files
+// (".." would give "...out").
+std::string CaseLineFault(std::string_view line, const std::string& name)
+{
+    if (!IsReadableText(name))
+        return "the case name is not text (it holds control characters or bytes that are not UTF-8)";
+    if (!TrimBlanks(line).ends_with(".out"))
+        return "the line does not end in \".out\" after the case name";
+    if (name.empty())
+        return "no case name stands before \".out\"";
+    if (name.size() > kLongestCaseName)
+        return "the case name is " + std::to_string(name.size()) + " bytes long; a report can be named after " +
+               std::to_string(kLongestCaseName) + " bytes at most";
+    if (name.find_first_of("/\\:") != std::string::npos)
+        return "the case name \"" + name + "\" cannot name a file: it holds /, \\ or :";
+    if (name[0] == '.')
+        return "the case name \"" + name + "\" cannot name a file: it begins with a dot";
+    return "";
+}
+
+// The case name on a deck's first line and the title on its second, known
+// as soon as those lines are, even when a later line of the deck is wrong.
+// A name that cannot name files is left out, with the reason.
+struct DeckHeading {
+    std::string caseName;   // empty when no report can be named
+    std::string fault;      // why not
+    std::string title;
+};
+
+DeckHeading HeadingOf(const DeckReading& deck, std::string_view text)
+{
+    const std::vector<std::string_view> lines = SplitTextLines(text);
+    const std::string firstLine = deck.ok() ? deck.deck.reportLine : std::string(lines.empty() ? "" : lines[0]);
+    DeckHeading heading;
+    heading.caseName = CaseNameOf(firstLine);
+    heading.fault = CaseLineFault(firstLine, heading.caseName);
+    if (!heading.fault.empty())
+        heading.caseName.clear();
+    if (lines.size() > 1)
+        heading.title = std::string(TrimBlanks(lines[1].substr(0, 16)));
+    return heading;
+}
+
 // Where one deck is read from and its outputs go, and what a batch has read
 // once for all its decks.
 struct DeckPlace {
@@ -147,9 +190,10 @@ public:
     int Run()
     {
         const FileText deckText = ReadWholeFile(m_place.deckPath);
-        const DeckReading deck = ReadInputDeck(deckText.Text(), DeckRules::Strict);
+        const std::string_view deckLines = WithoutByteOrderMark(deckText.Text());
+        const DeckReading deck = ReadInputDeck(deckLines, DeckRules::Strict);
         if (deckText.ok())
-            NameAndTitle(deck, deckText.Text(), m_caseName, m_title);
+            TakeHeading(HeadingOf(deck, deckLines));
         const std::string setupPath = InDirectory(m_place.setupDirectory, "setup.kal");
         std::string failure;
         bool installed = false;
@@ -158,9 +202,12 @@ public:
             return Fail(failure);
         m_resultsPath = m_place.resultsPath.empty() ? Resolve(setup->resultsFile) : m_place.resultsPath;
         if (!deckText.ok())
-            return Fail(Unreadable(deckText, "input deck", m_place.deckPath));
+            return Fail(Unreadable(deckText, "input deck", m_place.deckPath), kNamesTheDeck);
+        // A case whose report cannot be written is not computed.
+        if (!m_caseNameFault.empty())
+            return Fail(DeckName() + " line 1: " + m_caseNameFault, kNamesTheDeck);
         if (!deck.ok())
-            return Fail(DeckName() + " " + deck.Account());
+            return Fail(DeckName() + " " + deck.Account(), kNamesTheDeck);
         const std::optional<DeckOptions> extras = ReadDeckExtras(m_place.deckPath, DeckName(), m_place.flags, failure);
         if (!extras)
             return Fail(failure);
@@ -168,7 +215,8 @@ public:
             return Compute(ComputeDeck(*m_place.data, deck.deck, true, DataSpread::Propagate), *extras);
         const std::optional<std::vector<Ingredient>> ingredients = ReadIngredients(
             setup->ingredientDatabase,
-            OwnIngredientsOf(m_place.ownIngredients, Resolve(setup->ingredientDatabase), installed));
+            OwnIngredientsOf(m_place.ownIngredients, Resolve(setup->ingredientDatabase), installed,
+                             m_place.setupDirectory));
         if (!ingredients)
             return kEngineNoCase;
         const std::optional<ThermoReading> thermo =
@@ -192,21 +240,27 @@ private:
         return Write(TextsOf(outcome));
     }
 
-    // The texts go to their files, the messages to the errors stream.
-    int Write(const DeckTexts& texts)
+    // The messages go to the errors stream, the texts to their files, each
+    // whole or not at all: a file that could not be written makes the
+    // status 2.
+    int Write(const DeckTexts& texts, bool namesTheDeck = false)
     {
         for (const std::string& message : texts.messages)
-            Say(message);
-        WriteReport(texts.report);
-        WriteCaseTables(texts);
-        WriteResults(texts.results);
-        return texts.status;
+            Say(message, namesTheDeck);
+        return WriteOutputs(texts) ? texts.status : kEngineNoCase;
     }
 
     // The deck as messages name it: "input.dat" when run alone.
     std::string DeckName() const
     {
         return m_place.resultsPath.empty() ? "input.dat" : m_place.deckPath;
+    }
+
+    void TakeHeading(DeckHeading heading)
+    {
+        m_caseName = std::move(heading.caseName);
+        m_caseNameFault = std::move(heading.fault);
+        m_title = std::move(heading.title);
     }
 
     std::string Resolve(const std::string& path) const
@@ -254,47 +308,57 @@ private:
         return reading;
     }
 
-    void Say(const std::string& message)
+    // A message that names the deck itself ("b.inp line 3: ...") is told
+    // without the batch's prefix, which would name it twice.
+    static constexpr bool kNamesTheDeck = true;
+
+    void Say(const std::string& message, bool namesTheDeck = false)
     {
-        m_messages += "tharsel: " + m_prefix + message + "\n";
+        m_messages += "tharsel: ";
+        if (!namesTheDeck)
+            m_messages += m_prefix;
+        m_messages += message;
+        m_messages += '\n';
     }
 
-    int Fail(const std::string& message)
+    int Fail(const std::string& message, bool namesTheDeck = false)
     {
-        return Write(FailureTexts(m_title, message));
+        Write(FailureTexts(m_title, message), namesTheDeck);
+        return kEngineNoCase;
     }
 
-    void WriteReport(const std::string& text)
+    // The report, its tables and the results file, each whole or not at all;
+    // false when one could not be written.  After a report that could not be
+    // written nothing more is: the old tables stay beside the old report.
+    bool WriteOutputs(const DeckTexts& texts)
     {
-        if (m_caseName.empty() || m_caseName.find_first_of("/\\:") != std::string::npos) {
-            Say("the deck names no usable case, so no report is written");
-            return;
+        if (!m_caseName.empty()) {
+            const std::string path = InDirectory(m_place.outputDirectory, m_caseName + ".out");
+            std::string failure;
+            if (!WriteFileText(path, texts.report, &failure)) {
+                Say("cannot write the report " + path + ": " + failure);
+                return false;
+            }
+            const std::vector<std::string> problems = WriteCaseCsvFiles(texts.caseTable, texts.speciesTable, path);
+            for (const std::string& problem : problems)
+                Say(problem);
+            if (!problems.empty())
+                return false;
         }
-        const std::string path = InDirectory(m_place.outputDirectory, m_caseName + ".out");
-        if (!WriteFileText(path, text))
-            Say("cannot write the report " + path);
-    }
-
-    // The tables beside the report, "<case>.csv" and "<case>-species.csv".
-    void WriteCaseTables(const DeckTexts& texts)
-    {
-        const std::string report = InDirectory(m_place.outputDirectory, m_caseName + ".out");
-        for (const std::string& problem : WriteCaseCsvFiles(texts.caseTable, texts.speciesTable, report))
-            Say(problem);
-    }
-
-    void WriteResults(const std::string& text)
-    {
         if (m_resultsPath.empty())
-            return;
-        if (!WriteFileText(m_resultsPath, text))
-            Say("cannot write the results file " + m_resultsPath);
+            return true;
+        std::string failure;
+        if (WriteFileText(m_resultsPath, texts.results, &failure))
+            return true;
+        Say("cannot write the results file " + m_resultsPath + ": " + failure);
+        return false;
     }
 
     DeckPlace m_place;
     std::string m_prefix;
     std::string m_messages;
-    std::string m_caseName;
+    std::string m_caseName;             // empty when no report can be named
+    std::string m_caseNameFault;
     std::string m_title;
     std::string m_resultsPath;
 };
@@ -366,12 +430,15 @@ std::string NozzleInputsFault(const DeckOptions& options)
 DeckTexts RunDeckText(const EngineData& data, std::string_view text, const std::string& deckName,
                       const DeckOptions& extras)
 {
-    const DeckReading deck = ReadInputDeck(text, DeckRules::Strict);
-    std::string name, title;
-    NameAndTitle(deck, text, name, title);
+    const std::string_view lines = WithoutByteOrderMark(text);
+    const DeckReading deck = ReadInputDeck(lines, DeckRules::Strict);
+    const DeckHeading heading = HeadingOf(deck, lines);
+    const std::string& title = heading.title;
     const std::string incomplete = NozzleInputsFault(extras);
     DeckTexts texts;
-    if (!deck.ok()) {
+    if (!heading.fault.empty()) {
+        texts = FailureTexts(title, deckName + " line 1: " + heading.fault);
+    } else if (!deck.ok()) {
         texts = FailureTexts(title, deckName + " " + deck.Account());
     } else if (!incomplete.empty()) {
         texts = FailureTexts(title, "the nozzle inputs: " + incomplete);
@@ -380,7 +447,7 @@ DeckTexts RunDeckText(const EngineData& data, std::string_view text, const std::
         AddDeliveredPerformance(outcome, extras);
         texts = TextsOf(outcome);
     }
-    texts.caseName = name;
+    texts.caseName = heading.caseName;
     return texts;
 }
 

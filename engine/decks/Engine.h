@@ -12,7 +12,8 @@
 // Exit statuses of the engine.
 inline constexpr int kEngineAllRuns = 0;      // every run of the deck computed
 inline constexpr int kEngineSomeRunsFailed = 1;
-inline constexpr int kEngineNoCase = 2;       // setup, deck or data could not be read
+// 2: the setup, deck or data could not be read, or an output not written whole.
+inline constexpr int kEngineNoCase = 2;
 
 // Whether each value of OPTIONS lies in its key's range, as the side file
 // and the flags take them (a caller of the library gives them unchecked).
@@ -37,7 +38,7 @@ std::optional<DeckOptions> ReadDeckExtras(const std::string& deckPath, const std
 // values.  Failures are told on the errors stream and, once the case name is
 // known, in the report.  The own ingredients are those of the file
 // OWNINGREDIENTS names, else of "ingredients.daf" beside the database
-// setup.kal names (the desktop's case folder's with the installed data).
+// setup.kal names (with the installed data, the one in DIRECTORY).
 int RunEngine(const std::string& directory, std::FILE* errors, const DeckOptions& flags = {},
               const std::string& ownIngredients = "");
 

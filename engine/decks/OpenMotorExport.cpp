@@ -139,13 +139,11 @@ OpenMotorExport ExportOpenMotor(const EngineData& data, const std::string& deckP
     OpenMotorExport result = MakeOpenMotorMotor(data, deckPath, law, flags);
     if (result.text.empty())
         return result;
-    // Written beside and renamed over it, so that a failed write never
-    // leaves half a motor where a whole one was.
-    const std::string partial = outPath + ".part";
-    std::error_code error;
-    if (!WriteFileText(partial, result.text) || (std::filesystem::rename(partial, outPath, error), error)) {
-        std::filesystem::remove(partial, error);
-        result.messages.push_back("cannot write the motor file " + outPath);
+    // Whole or not at all: a failed write never leaves half a motor where a
+    // whole one was.
+    std::string failure;
+    if (!WriteFileText(outPath, result.text, &failure)) {
+        result.messages.push_back("cannot write the motor file " + outPath + ": " + failure);
         result.status = kEngineNoCase;
         result.text.clear();
     }

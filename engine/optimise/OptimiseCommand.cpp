@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -153,8 +152,10 @@ std::string FormatOptimumCsv(const OptimiseProblem& problem, const OptimiseResul
     for (const IngredientBounds& b : problem.ingredients)
         header += ",ingredient_" + std::to_string(b.ingredient) + "_pct";
     std::string line = Fixed(result.best.objective, 3) + "," + Fixed(result.best.chamberTemperature, 2);
-    for (double weight : RoundedWeights(result.best.weights, kWeightDecimals))
-        line += "," + Fixed(weight, kWeightDecimals);
+    for (double weight : RoundedWeights(result.best.weights, kWeightDecimals)) {
+        line += ',';
+        line += Fixed(weight, kWeightDecimals);
+    }
     return header + "\n" + line + "\n";
 }
 

@@ -716,8 +716,6 @@ std::string ProblemFault(const OptimiseProblem& problem, const std::vector<Ingre
             const std::string fault = NumberFault(*ingredients, b.ingredient);
             if (!fault.empty())
                 return fault;
-        } else if (b.ingredient < 1) {
-            return name + " is not in the database";
         }
         for (std::size_t j = 0; j < k; ++j) {
             if (problem.ingredients[j].ingredient == b.ingredient)

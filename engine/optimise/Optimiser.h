@@ -54,8 +54,8 @@ struct OptimiseProblem {
 };
 
 // Why the problem cannot be optimised with these ingredients (in order of
-// number, shipped and own; null: the numbers are not checked); empty when
-// it can.
+// number, shipped and own); empty when it can.  Without them (null: the data
+// not read yet) the ingredient numbers are left to a later check.
 std::string ProblemFault(const OptimiseProblem& problem, const std::vector<Ingredient>* ingredients);
 
 // One composition's figures.

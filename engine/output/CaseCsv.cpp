@@ -229,13 +229,6 @@ std::vector<Column> FigureColumns(int components)
     return columns;
 }
 
-// Overwritten in place and cut to length, as the report is: emptying a file
-// first makes ext4 flush it to disk on closing.
-bool WriteWhole(const std::string& path, const std::string& text)
-{
-    return WriteFileText(path, text);
-}
-
 std::string Stem(const std::string& reportPath)
 {
     const std::string suffix = ".out";
@@ -331,8 +324,9 @@ std::vector<std::string> WriteCaseCsvFiles(const std::string& caseTable, const s
     std::vector<std::string> problems;
     for (const auto& [path, text] :
          {std::pair{CaseCsvPath(reportPath), caseTable}, std::pair{SpeciesCsvPath(reportPath), speciesTable}}) {
-        if (!WriteWhole(path, text))
-            problems.push_back("cannot write the results table " + path);
+        std::string failure;
+        if (!WriteFileText(path, text, &failure))
+            problems.push_back("cannot write the results table " + path + ": " + failure);
     }
     return problems;
 }

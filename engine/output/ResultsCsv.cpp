@@ -55,8 +55,10 @@ std::string Line(const CaseOutcome& outcome, const RunOutcome& run)
         run.delivered ? run.delivered->efficiency : std::nullopt,
     };
     std::string line = std::to_string(run.run) + "," + run.status;
-    for (const std::optional<double>& value : values)
-        line += "," + Number(value);
+    for (const std::optional<double>& value : values) {
+        line += ',';
+        line += Number(value);
+    }
     return line;
 }
 
@@ -78,7 +80,9 @@ std::string FormatResultsCsv(const CaseOutcome* outcome)
     std::string text = ResultsCsvHeader() + "\n";
     if (outcome == nullptr)
         return text;
-    for (const RunOutcome& run : outcome->runs)
-        text += Line(*outcome, run) + "\n";
+    for (const RunOutcome& run : outcome->runs) {
+        text += Line(*outcome, run);
+        text += '\n';
+    }
     return text;
 }

@@ -1,10 +1,26 @@
 #include "Transport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <memory_resource>
 #include <numeric>
 
 namespace {
+
+// A call's work is done in vectors drawn from a buffer on its stack, large
+// enough for CEA's 30 gases (more draw from the heap): a call allocates
+// nothing.
+using Doubles = std::pmr::vector<double>;
+using Indices = std::pmr::vector<std::size_t>;
+using Memory = std::pmr::memory_resource*;
+
+template <std::size_t Bytes>
+struct WorkBuffer {
+    std::array<std::byte, Bytes> bytes;
+    std::pmr::monotonic_buffer_resource memory{bytes.data(), bytes.size()};
+};
 
 // CEA's constants (CODATA 1986, as its BLOCK DATA has them): the gas
 // constant in J/(kmol K), pi, and Avogadro's and Boltzmann's numbers in
@@ -41,10 +57,10 @@ double EuckenConductivity(double viscosity, double cpR, double molarMass)
 // theirs.
 class ElementSpan {
 public:
-    explicit ElementSpan(std::size_t dimension) : m_dimension(dimension), m_v(dimension), m_r(dimension + 1)
+    ElementSpan(std::size_t dimension, Memory memory)
+        : m_dimension(dimension), m_basis(dimension * dimension, memory), m_upper(dimension * (dimension + 1) / 2, memory),
+          m_v(dimension, memory), m_r(dimension, memory), m_solution(memory)
     {
-        m_basis.reserve(dimension * dimension);
-        m_upper.reserve(dimension * (dimension + 1) / 2);
     }
 
     std::size_t Rank() const { return m_rank; }
@@ -52,10 +68,12 @@ public:
     // Takes the vector when it is independent of those taken.
     bool Take(const double* vector)
     {
+        if (m_rank == m_dimension)
+            return false;
         std::copy(vector, vector + m_dimension, m_v.begin());
-        std::fill(m_r.begin(), m_r.end(), 0.0);
+        std::fill(m_r.begin(), m_r.begin() + static_cast<std::ptrdiff_t>(m_rank), 0.0);
         const double size = Norm();
-        if (!(size > 0.0) || m_rank == m_dimension)
+        if (!(size > 0.0))
             return false;
         for (int pass = 0; pass < 2; ++pass) {
             for (std::size_t k = 0; k < m_rank; ++k) {
@@ -69,12 +87,13 @@ public:
         const double rest = Norm();
         if (rest <= 1e-9 * size)
             return false;
-        for (double& value : m_v)
-            value /= rest;
-        m_basis.insert(m_basis.end(), m_v.begin(), m_v.end());
+        double* q = &m_basis[m_rank * m_dimension];
+        for (std::size_t i = 0; i < m_dimension; ++i)
+            q[i] = m_v[i] / rest;
         // Column m_rank of R, upper triangular, kept by columns.
-        m_upper.insert(m_upper.end(), m_r.begin(), m_r.begin() + static_cast<std::ptrdiff_t>(m_rank));
-        m_upper.push_back(rest);
+        double* column = &m_upper[m_rank * (m_rank + 1) / 2];
+        std::copy(m_r.begin(), m_r.begin() + static_cast<std::ptrdiff_t>(m_rank), column);
+        column[m_rank] = rest;
         ++m_rank;
         return true;
     }
@@ -85,22 +104,29 @@ public:
     {
         if (m_solution.size() != m_rank * m_dimension)
             Invert();
-        for (std::size_t k = 0; k < m_rank; ++k)
-            y[k] = std::inner_product(vector, vector + m_dimension, &m_solution[k * m_dimension], 0.0);
+        std::fill(y, y + m_rank, 0.0);
+        for (std::size_t i = 0; i < m_dimension; ++i) {
+            if (vector[i] == 0.0)
+                continue;   // a gas has few of the elements; the others add nothing
+            const double* column = &m_solution[i * m_rank];
+            for (std::size_t k = 0; k < m_rank; ++k)
+                y[k] += vector[i] * column[k];
+        }
     }
 
 private:
-    // R^-1 Q', rank by dimension: the coefficients of a vector are its
-    // product with it.
+    // (R^-1 Q')', dimension by rank: the coefficients of a vector are its
+    // product with R^-1 Q'.
     void Invert()
     {
         m_solution.assign(m_rank * m_dimension, 0.0);
         for (std::size_t i = 0; i < m_dimension; ++i) {
+            double* column = &m_solution[i * m_rank];
             for (std::size_t k = m_rank; k-- > 0;) {
                 double y = m_basis[k * m_dimension + i];
                 for (std::size_t l = k + 1; l < m_rank; ++l)
-                    y -= Upper(k, l) * m_solution[l * m_dimension + i];
-                m_solution[k * m_dimension + i] = y / Upper(k, k);
+                    y -= Upper(k, l) * column[l];
+                column[k] = y / Upper(k, k);
             }
         }
     }
@@ -111,41 +137,45 @@ private:
 
     std::size_t m_dimension;
     std::size_t m_rank = 0;
-    std::vector<double> m_basis;   // orthonormal vectors, one after the other
-    std::vector<double> m_upper;   // R by columns
-    std::vector<double> m_v, m_r;  // scratch
-    std::vector<double> m_solution;
+    Doubles m_basis;   // orthonormal vectors, one after the other, Rank() of them
+    Doubles m_upper;   // R by columns, Rank() of them
+    Doubles m_v, m_r;  // scratch
+    Doubles m_solution;
 };
 
-// delh' A^-1 delh for the symmetric positive definite matrix A (n by n,
-// by rows; overwritten), by Cholesky's factors; 0 where A is not positive
-// definite to working precision.
-double Quadratic(std::vector<double>& a, const std::vector<double>& delh)
+// delh' G^-1 delh for the symmetric positive definite G (n by n, by rows;
+// its lower triangle is used and overwritten), by Cholesky's factors
+// G = L L': |L^-1 delh|^2.  0 where G is not positive definite to working
+// precision.  delh is overwritten too.
+double Quadratic(Doubles& g, Doubles& delh)
 {
     const std::size_t n = delh.size();
+    Doubles& z = delh;
     for (std::size_t j = 0; j < n; ++j) {
-        double diagonal = a[j * n + j];
+        const double* rowJ = &g[j * n];
+        double diagonal = rowJ[j];
         for (std::size_t k = 0; k < j; ++k)
-            diagonal -= a[j * n + k] * a[j * n + k];
+            diagonal -= rowJ[k] * rowJ[k];
         if (!(diagonal > 0.0))
             return 0.0;
         const double root = std::sqrt(diagonal);
-        a[j * n + j] = root;
+        g[j * n + j] = root;
         for (std::size_t i = j + 1; i < n; ++i) {
-            double sum = a[i * n + j];
+            double* rowI = &g[i * n];
+            double sum = rowI[j];
             for (std::size_t k = 0; k < j; ++k)
-                sum -= a[i * n + k] * a[j * n + k];
-            a[i * n + j] = sum / root;
+                sum -= rowI[k] * rowJ[k];
+            rowI[j] = sum / root;
         }
     }
-    // delh' (L L')^-1 delh = |L^-1 delh|^2.
+    // delh' (L L')^-1 delh = |L^-1 delh|^2, z = L^-1 delh
     double quadratic = 0.0;
-    std::vector<double> z(n);
     for (std::size_t i = 0; i < n; ++i) {
-        double sum = delh[i];
+        const double* rowI = &g[i * n];
+        double sum = z[i];
         for (std::size_t k = 0; k < i; ++k)
-            sum -= a[i * n + k] * z[k];
-        z[i] = sum / a[i * n + i];
+            sum -= rowI[k] * z[k];
+        z[i] = sum / rowI[i];
         quadratic += z[i] * z[i];
     }
     return quadratic;
@@ -174,9 +204,9 @@ Coulomb CoulombOf(double temperature, double electrons)
 struct Mixture {
     const TransportMixture& m;
     std::size_t n = 0;
-    std::vector<double> x;             // mole fractions
-    std::vector<double> eta;           // n by n, micropoise; the diagonal each gas's own
-    std::vector<double> conductivity;  // each gas's own, microwatts/(cm K)
+    Doubles x;             // mole fractions
+    Doubles eta;           // n by n, micropoise; the diagonal each gas's own
+    Doubles conductivity;  // each gas's own, microwatts/(cm K)
     std::size_t estimated = 0;
     bool ions = false;
 
@@ -187,26 +217,32 @@ struct Mixture {
 
 // The gases' own viscosities and conductivities, and those of the pairs the
 // data hold, at the mixture's temperature.
-void TakeFits(const TransportData& data, Mixture& mix)
+void TakeFits(const TransportData& data, Mixture& mix, Memory memory)
 {
     const std::size_t n = mix.n;
-    std::vector<std::size_t> place(data.NameCount(), n);
+    Indices place(data.NameCount(), n, memory), number(n, memory);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t number = data.NameNumber(mix.m.gases[i].name);
-        if (number != TransportData::kUnknown)
-            place[number] = i;
+        number[i] = data.NameNumber(mix.m.gases[i].name);
+        if (number[i] != TransportData::kUnknown)
+            place[number[i]] = i;
     }
     const double t = mix.m.temperature, lnT = std::log(t);
-    for (const TransportRecord& record : data.Records()) {
-        const std::size_t a = place[record.first], b = place[record.second];
-        if (a == n || b == n)
+    for (std::size_t i = 0; i < n; ++i) {
+        const TransportRecord* own = number[i] == TransportData::kUnknown ? nullptr : data.Own(number[i]);
+        if (own == nullptr || place[number[i]] != i)
             continue;
-        if (!record.viscosity.empty())
+        if (!own->viscosity.empty())
+            mix.Eta(i, i) = FitValue(own->viscosity, t, lnT);
+        if (!own->conductivity.empty())
+            mix.conductivity[i] = FitValue(own->conductivity, t, lnT);
+    }
+    // The data hold no conductivity of a pair; CEA would take one as the
+    // second gas's own, so such a fit is passed over.
+    for (std::size_t k : data.Pairs()) {
+        const TransportRecord& record = data.Records()[k];
+        const std::size_t a = place[record.first], b = place[record.second];
+        if (a != n && b != n && !record.viscosity.empty())
             mix.Eta(a, b) = mix.Eta(b, a) = FitValue(record.viscosity, t, lnT);
-        // The data hold no conductivity of a pair; CEA would take one as the
-        // second gas's own, so such a fit is passed over.
-        if (!record.IsPair() && !record.conductivity.empty())
-            mix.conductivity[a] = FitValue(record.conductivity, t, lnT);
     }
 }
 
@@ -258,101 +294,197 @@ void Estimate(Mixture& mix)
     }
 }
 
-// The independent reactions among the gases that are no traces, as rows of
-// coefficients over the gases taken (dense, the few nonzero ones listed):
-// each gas but the components (the largest gases independent in their
-// elements) formed from the components.
+// The independent reactions among the gases that are no traces: each gas
+// but the components (the largest gases independent in their elements)
+// formed from the components.  The reactions' gases are numbered in slots:
+// the components first, in the mixture's order, then each reaction's own
+// gas (the one it forms), in the order of the reactions.
 struct Reactions {
     std::size_t count = 0;
-    std::size_t width = 0;                 // gases taken
-    std::vector<double> v;                 // count by width
-    std::vector<std::size_t> start, gas;   // row r's nonzero columns: gas[start[r]] .. gas[start[r + 1] - 1]
+    std::size_t components = 0;
+    Indices gas;     // the gas of each slot, an index into the mixture
+    Doubles y;       // count by components: each reaction's coefficients of them, 0 for none
+    // Reaction r's nonzero coefficients in the mixture's order of their
+    // gases, its own gas's (1) among them: slot and value at [start[r], start[r + 1]).
+    Indices start, slot;
+    Doubles value;
+
+    explicit Reactions(Memory memory) : gas(memory), y(memory), start(memory), slot(memory), value(memory) {}
+    std::size_t Slots() const { return gas.size(); }
 };
 
-Reactions ReactionsOf(const Mixture& mix, const std::vector<std::size_t>& taking)
+// Lists reaction row's nonzero coefficients, its components' and its own
+// gas's, in the mixture's order of their gases.
+void ListCoefficients(Reactions& r, std::size_t row)
 {
-    const std::size_t p = taking.size();
+    const std::size_t c = r.components, own = r.gas[c + row];
+    const double* coefficients = &r.y[row * c];
+    bool ownListed = false;
+    for (std::size_t q = 0; q < c; ++q) {
+        if (!ownListed && own < r.gas[q]) {
+            r.slot.push_back(c + row);
+            r.value.push_back(1.0);
+            ownListed = true;
+        }
+        if (coefficients[q] != 0.0) {
+            r.slot.push_back(q);
+            r.value.push_back(coefficients[q]);
+        }
+    }
+    if (!ownListed) {
+        r.slot.push_back(c + row);
+        r.value.push_back(1.0);
+    }
+    r.start.push_back(r.slot.size());
+}
+
+// taking: the gases that take part, in the mixture's order.
+Reactions ReactionsOf(const Mixture& mix, const Indices& taking, Memory memory)
+{
     const std::size_t e = mix.m.elementCount;
-    std::vector<std::size_t> order(p);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return mix.x[taking[a]] > mix.x[taking[b]]; });
-    ElementSpan span(e);
-    std::vector<std::size_t> components, others;
-    components.reserve(e);
-    others.reserve(p);
-    for (std::size_t k : order)
-        (span.Take(&mix.m.atoms[taking[k] * e]) ? components : others).push_back(k);
-    Reactions r;
+    Indices order(taking, memory);
+    // The largest first, of equal ones the first.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return mix.x[a] > mix.x[b] || (mix.x[a] == mix.x[b] && a < b);
+    });
+    ElementSpan span(e, memory);
+    Indices taken(memory), others(memory);   // taken: the components in the order taken
+    taken.reserve(e);
+    others.reserve(taking.size());
+    for (std::size_t i : order)
+        (span.Take(&mix.m.atoms[i * e]) ? taken : others).push_back(i);
+    Reactions r(memory);
     r.count = others.size();
-    r.width = p;
-    r.v.assign(r.count * p, 0.0);
+    r.components = taken.size();
+    r.gas.reserve(taking.size());
+    r.gas = taken;
+    std::sort(r.gas.begin(), r.gas.end());
+    r.gas.insert(r.gas.end(), others.begin(), others.end());
+    const std::size_t c = r.components;
+    Indices slotTaken(c, memory);   // the slot of each component in the order taken
+    for (std::size_t t = 0; t < c; ++t)
+        slotTaken[t] = static_cast<std::size_t>(std::lower_bound(r.gas.begin(), r.gas.begin() + static_cast<std::ptrdiff_t>(c), taken[t]) - r.gas.begin());
+    r.y.assign(r.count * c, 0.0);
     r.start.reserve(r.count + 1);
-    r.gas.reserve(r.count * (components.size() + 1));
+    r.slot.reserve(r.count * (c + 1));
+    r.value.reserve(r.count * (c + 1));
     r.start.push_back(0);
-    std::vector<double> y(components.size());
+    Doubles y(c, memory);
     for (std::size_t row = 0; row < r.count; ++row) {
-        const std::size_t j = others[row];
-        r.v[row * p + j] = 1.0;
-        span.Coefficients(&mix.m.atoms[taking[j] * e], y.data());
-        for (std::size_t k = 0; k < components.size(); ++k) {
-            if (std::fabs(y[k]) > 1e-9)
-                r.v[row * p + components[k]] = -y[k];
+        const std::size_t own = others[row];
+        double* coefficients = &r.y[row * c];
+        span.Coefficients(&mix.m.atoms[own * e], y.data());
+        for (std::size_t t = 0; t < c; ++t) {
+            if (std::fabs(y[t]) > 1e-9)
+                coefficients[slotTaken[t]] = -y[t];
         }
-        for (std::size_t k = 0; k < p; ++k) {
-            if (r.v[row * p + k] != 0.0)
-                r.gas.push_back(k);
-        }
-        r.start.push_back(r.gas.size());
+        ListCoefficients(r, row);
     }
     return r;
 }
 
-// v M v' for the reactions v and the symmetric p by p matrix M (by rows),
-// over each row's few nonzero coefficients.
-std::vector<double> ReactionMatrix(const Reactions& r, const std::vector<double>& m)
+// v M v' for the reactions v and the symmetric matrix M over their slots
+// (by rows), over each reaction's few nonzero coefficients; its lower
+// triangle by rows, as Quadratic takes it.  Reaction a's row of v M is
+// needed only where the reactions from a on have coefficients: at the
+// components and at the own gases of reactions a on.
+Doubles ReactionMatrix(const Reactions& r, const Doubles& m, Memory memory)
 {
-    const std::size_t p = r.width, nr = r.count;
-    std::vector<double> g(nr * nr, 0.0), row(p);
+    const std::size_t nr = r.count, c = r.components, p = r.Slots();
+    Doubles g(nr * nr, memory), row(p, memory);
     for (std::size_t a = 0; a < nr; ++a) {
-        // row = v_a M
         std::fill(row.begin(), row.end(), 0.0);
         for (std::size_t at = r.start[a]; at < r.start[a + 1]; ++at) {
-            const std::size_t k = r.gas[at];
-            const double coefficient = r.v[a * p + k];
-            for (std::size_t l = 0; l < p; ++l)
-                row[l] += coefficient * m[k * p + l];
+            const double coefficient = r.value[at];
+            const double* mk = &m[r.slot[at] * p];
+            for (std::size_t t = 0; t < c; ++t)
+                row[t] += coefficient * mk[t];
+            for (std::size_t t = c + a; t < p; ++t)
+                row[t] += coefficient * mk[t];
         }
         for (std::size_t b = a; b < nr; ++b) {
             double sum = 0.0;
             for (std::size_t at = r.start[b]; at < r.start[b + 1]; ++at)
-                sum += row[r.gas[at]] * r.v[b * p + r.gas[at]];
-            g[a * nr + b] = g[b * nr + a] = sum;
+                sum += row[r.slot[at]] * r.value[at];
+            g[b * nr + a] = sum;
         }
     }
     return g;
 }
 
-// The same for M = diag(d) - W with W = 1 off the diagonal:
-// v_a M v_b' = sum_k v_ak v_bk (d_k + 1) - (sum_k v_ak)(sum_k v_bk).
-std::vector<double> UnitReactionMatrix(const Reactions& r, const std::vector<double>& d)
+// t' K^-1 t for the symmetric nonsingular K (m by m, by rows; overwritten),
+// which may be indefinite: Gaussian elimination with partial pivoting.  Not
+// a number where K is singular to working precision.
+double InverseQuadratic(Doubles& k, const Doubles& t, Memory memory)
 {
-    const std::size_t p = r.width, nr = r.count;
-    std::vector<double> g(nr * nr, 0.0), sums(nr, 0.0);
-    for (std::size_t a = 0; a < nr; ++a) {
-        for (std::size_t at = r.start[a]; at < r.start[a + 1]; ++at)
-            sums[a] += r.v[a * p + r.gas[at]];
-    }
-    for (std::size_t a = 0; a < nr; ++a) {
-        for (std::size_t b = a; b < nr; ++b) {
-            double sum = 0.0;
-            for (std::size_t at = r.start[b]; at < r.start[b + 1]; ++at) {
-                const std::size_t k = r.gas[at];
-                sum += r.v[a * p + k] * r.v[b * p + k] * (d[k] + 1.0);
-            }
-            g[a * nr + b] = g[b * nr + a] = sum - sums[a] * sums[b];
+    const std::size_t m = t.size();
+    Doubles w(t, memory);
+    for (std::size_t j = 0; j < m; ++j) {
+        std::size_t pivot = j;
+        for (std::size_t i = j + 1; i < m; ++i) {
+            if (std::fabs(k[i * m + j]) > std::fabs(k[pivot * m + j]))
+                pivot = i;
+        }
+        if (k[pivot * m + j] == 0.0)
+            return std::nan("");
+        std::swap_ranges(&k[j * m], &k[j * m] + m, &k[pivot * m]);
+        std::swap(w[j], w[pivot]);
+        for (std::size_t i = j + 1; i < m; ++i) {
+            const double factor = k[i * m + j] / k[j * m + j];
+            for (std::size_t l = j; l < m; ++l)
+                k[i * m + l] -= factor * k[j * m + l];
+            w[i] -= factor * w[j];
         }
     }
-    return g;
+    double quadratic = 0.0;
+    for (std::size_t j = m; j-- > 0;) {
+        double sum = w[j];
+        for (std::size_t l = j + 1; l < m; ++l)
+            sum -= k[j * m + l] * w[l];
+        w[j] = sum / k[j * m + j];
+        quadratic += t[j] * w[j];
+    }
+    return quadratic;
+}
+
+// delh' G1^-1 delh for G1 = v (diag(d) - W) v' with W = 1 off the diagonal
+// (d over the slots), solved at the size of the components rather than of
+// the reactions.  In the slots' order v = [y I], so
+//   G1 = E + U C U',  E = diag(d_own + 1),  U = [y s],  C = diag(d_components + 1, -1),
+// s_a the sum of reaction a's coefficients, and by the Sherman-Morrison-
+// Woodbury identity
+//   delh' G1^-1 delh = delh' E^-1 delh - t' K^-1 t,  t = U' E^-1 delh,  K = C^-1 + U' E^-1 U.
+// 0 where G1 is not positive definite to working precision.
+double UnitQuadratic(const Reactions& r, const Doubles& d, const Doubles& delh, Memory memory)
+{
+    const std::size_t nr = r.count, c = r.components, m = c + 1;
+    Doubles k(m * m, 0.0, memory), t(m, 0.0, memory), u(m, memory);
+    for (std::size_t q = 0; q < c; ++q)
+        k[q * m + q] = 1.0 / (d[q] + 1.0);
+    k[c * m + c] = -1.0;
+    double direct = 0.0;
+    for (std::size_t a = 0; a < nr; ++a) {
+        const double inverse = 1.0 / (d[c + a] + 1.0);
+        std::copy(&r.y[a * c], &r.y[a * c] + c, u.begin());
+        u[c] = 0.0;
+        for (std::size_t at = r.start[a]; at < r.start[a + 1]; ++at)
+            u[c] += r.value[at];
+        direct += delh[a] * delh[a] * inverse;
+        for (std::size_t q = 0; q < m; ++q) {
+            if (u[q] == 0.0)
+                continue;
+            const double scaled = u[q] * inverse;
+            t[q] += scaled * delh[a];
+            for (std::size_t l = 0; l <= q; ++l)
+                k[q * m + l] += scaled * u[l];
+        }
+    }
+    for (std::size_t q = 0; q < m; ++q) {
+        for (std::size_t l = 0; l < q; ++l)
+            k[l * m + q] = k[q * m + l];
+    }
+    const double quadratic = direct - InverseQuadratic(k, t, memory);
+    return quadratic > 0.0 ? quadratic : 0.0;
 }
 
 // The part of the equilibrium reactions (Butler and Brokaw): in the heat
@@ -370,38 +502,102 @@ struct ReactionParts {
     std::size_t reactions = 0;
 };
 
-ReactionParts ReactionPartsOf(const Mixture& mix, const std::vector<std::size_t>& taking,
-                              const std::vector<double>& w2)
+// taking: the gases that take part, in the mixture's order; diffusion:
+// D - W of G2 over the reactions' slots (by rows).
+ReactionParts ReactionPartsOf(const Mixture& mix, const Indices& taking, const Reactions& r, const Doubles& diffusion,
+                              Memory memory)
 {
-    const Reactions r = ReactionsOf(mix, taking);
     ReactionParts parts;
     parts.reactions = r.count;
     if (r.count == 0)
         return parts;
-    const std::size_t p = taking.size();
+    const std::size_t p = r.Slots();
     double inTaking = 0.0;
-    for (std::size_t k : taking)
-        inTaking += mix.x[k];
-    std::vector<double> d1(p), m2(p * p, 0.0);
-    for (std::size_t a = 0; a < p; ++a) {
-        const double xa = mix.x[taking[a]];
-        double d2 = 0.0;
-        for (std::size_t b = 0; b < p; ++b) {
-            m2[a * p + b] = -w2[a * p + b];
-            d2 += w2[a * p + b] * mix.x[taking[b]];
-        }
-        d1[a] = (inTaking - xa) / xa;
-        m2[a * p + a] = d2 / xa;
-    }
-    std::vector<double> delh(r.count, 0.0);
+    for (std::size_t i : taking)
+        inTaking += mix.x[i];
+    Doubles d1(p, memory);
+    for (std::size_t k = 0; k < p; ++k)
+        d1[k] = (inTaking - mix.x[r.gas[k]]) / mix.x[r.gas[k]];
+    Doubles delh(r.count, 0.0, memory);   // overwritten by the second quadratic
     for (std::size_t row = 0; row < r.count; ++row) {
         for (std::size_t at = r.start[row]; at < r.start[row + 1]; ++at)
-            delh[row] += r.v[row * p + r.gas[at]] * mix.m.gases[taking[r.gas[at]]].hRT;
+            delh[row] += r.value[at] * mix.m.gases[r.gas[r.slot[at]]].hRT;
     }
-    std::vector<double> g1 = UnitReactionMatrix(r, d1), g2 = ReactionMatrix(r, m2);
-    parts.cpR = Quadratic(g1, delh);
+    parts.cpR = UnitQuadratic(r, d1, delh, memory);
+    Doubles g2 = ReactionMatrix(r, diffusion, memory);
     parts.conductivity = 0.6 * (kGasConstant / 1000.0) * Quadratic(g2, delh);
     return parts;
+}
+
+// Wilke's rule for the viscosity and its form with Mason and Saxena's factor
+// for the conductivity, each gas's sums over the others,
+//   x_i + sum_j phi_ij x_j  and  x_i + sum_j psi_ij x_j,
+// and D - W of the reactions' G2 over their slots (slot: a gas's, or n for
+// none), D_kk = sum_m w_km x_m / x_k.  Each pair once, its terms added to
+// both gases' sums; every sum takes its terms in the order of the other gas.
+struct PairSums {
+    Doubles viscosity, conductivity;
+    Doubles diffusion;
+};
+
+PairSums PairSumsOf(const Mixture& mix, const Indices& slot, std::size_t slots, Memory memory)
+{
+    const std::size_t n = mix.n;
+    // Rigid spheres: a pair without data from the two gases' own,
+    //   1 / eta_ij = (a_i + a_j)^2 sqrt((M_i + M_j) / (M_i M_j)) / (4 sqrt(2)),  a = M^(1/4) / sqrt(eta),
+    // CEA's eta_ij = 5.656854 eta_i sqrt(M_j / (M_i + M_j)) / (1 + sqrt(sqrt(M_j / M_i) eta_i / eta_j))^2
+    // rearranged.
+    Doubles a(n, memory), rootInverse(n, memory);
+    for (std::size_t i = 0; i < n; ++i) {
+        a[i] = std::sqrt(std::sqrt(mix.Mass(i)) / mix.eta[i * n + i]);
+        rootInverse[i] = 1.0 / std::sqrt(mix.Mass(i));
+    }
+    PairSums sums{Doubles(mix.x, memory), Doubles(mix.x, memory), Doubles(slots * slots, memory)};
+    Doubles diagonal(slots, 0.0, memory);   // sum_m w_km x_m
+    const Doubles& x = mix.x;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double mi = mix.Mass(i), etaI = mix.eta[i * n + i];
+        const bool reacts = slot[i] != n;
+        // Gas i's own sums, the terms of the gases before it already in.
+        double viscosityI = sums.viscosity[i], conductivityI = sums.conductivity[i];
+        double diagonalI = reacts ? diagonal[slot[i]] : 0.0;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double mj = mix.Mass(j), sum = mi + mj;
+            double inverseEta = 0.0;
+            if (mix.eta[i * n + j] != 0.0) {
+                inverseEta = 1.0 / mix.eta[i * n + j];
+            } else {
+                const double ab = a[i] + a[j];
+                inverseEta = ab * ab * std::sqrt(sum) * rootInverse[i] * rootInverse[j] * (1.0 / 5.656854);
+            }
+            const double inverseSum = 1.0 / sum;
+            const double twice = 2.0 * inverseEta * inverseSum;   // 2 / (eta_ij (M_i + M_j))
+            const double phiIJ = twice * mj * etaI, phiJI = twice * mi * mix.eta[j * n + j];
+            const double squared = inverseSum * inverseSum;
+            const double psiIJ = phiIJ * (1.0 + 2.41 * (mi - mj) * (mi - 0.142 * mj) * squared);
+            const double psiJI = phiJI * (1.0 + 2.41 * (mj - mi) * (mj - 0.142 * mi) * squared);
+            viscosityI += phiIJ * x[j];
+            sums.viscosity[j] += phiJI * x[i];
+            conductivityI += psiIJ * x[j];
+            sums.conductivity[j] += psiJI * x[i];
+            if (reacts && slot[j] != n) {
+                // M_k M_m / (1.1 eta_km (M_k + M_m)), of the pair's binary diffusion
+                const double w = mi * mj * twice / 2.2;
+                sums.diffusion[slot[i] * slots + slot[j]] = sums.diffusion[slot[j] * slots + slot[i]] = -w;
+                diagonalI += w * x[j];
+                diagonal[slot[j]] += w * x[i];
+            }
+        }
+        sums.viscosity[i] = viscosityI;
+        sums.conductivity[i] = conductivityI;
+        if (reacts)
+            diagonal[slot[i]] = diagonalI;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (slot[i] != n)
+            sums.diffusion[slot[i] * slots + slot[i]] = diagonal[slot[i]] / mix.x[i];
+    }
+    return sums;
 }
 
 }  // namespace
@@ -416,26 +612,28 @@ std::vector<std::size_t> ChooseTransportGases(const GasAmounts& gases)
     std::vector<std::size_t> chosen;
     if (n == 0 || !(total > 0.0))
         return chosen;
+    WorkBuffer<8 * 1024> work;
+    const Memory memory = &work.memory;
     const int electron = gases.electronElement;
     auto charged = [&](std::size_t j) { return electron >= 0 && gases.atoms[j * e + static_cast<std::size_t>(electron)] != 0.0; };
     // The gases that can be taken: none under the lowest threshold but as a
     // component, when one must come from them.
-    std::vector<std::size_t> order;
+    Indices order(memory);
     order.reserve(n);
     for (std::size_t j = 0; j < n; ++j) {
         if (gases.moles[j] >= kLeastChosen * total)
             order.push_back(j);
     }
-    std::vector<char> taken(n, 0);
+    std::pmr::vector<char> taken(n, 0, memory);
     chosen.reserve(kMostTransportGases);
     // One gas per element, the largest independent neutral ones (of equal
     // amounts the first), from the few largest gases when they suffice.
-    ElementSpan span(e);
+    ElementSpan span(e, memory);
     const std::size_t elements = e - (electron >= 0 ? 1 : 0);
     auto larger = [&](std::size_t a, std::size_t b) {
         return gases.moles[a] > gases.moles[b] || (gases.moles[a] == gases.moles[b] && a < b);
     };
-    auto takeComponents = [&](const std::vector<std::size_t>& candidates) {
+    auto takeComponents = [&](const Indices& candidates) {
         for (std::size_t j : candidates) {
             if (span.Rank() == elements)
                 return;
@@ -447,7 +645,7 @@ std::vector<std::size_t> ChooseTransportGases(const GasAmounts& gases)
     };
     // The few largest suffice but where an element's gases are all small;
     // then every gas, largest first.
-    std::vector<std::size_t> largest;
+    Indices largest(memory);
     const std::size_t few = 2 * elements + 8;
     largest.reserve(few + 1);
     for (std::size_t j : order) {
@@ -459,7 +657,7 @@ std::vector<std::size_t> ChooseTransportGases(const GasAmounts& gases)
     }
     takeComponents(largest);
     if (span.Rank() < elements) {
-        std::vector<std::size_t> all(n);
+        Indices all(n, memory);
         std::iota(all.begin(), all.end(), std::size_t{0});
         std::sort(all.begin(), all.end(), larger);
         takeComponents(all);
@@ -505,69 +703,34 @@ TransportProperties ComputeTransport(const TransportData& data, const TransportM
         total += g.moles;
     if (n == 0 || !(total > 0.0) || !(m.temperature > 0.0))
         return p;
-    Mixture mix{m, n, std::vector<double>(n), std::vector<double>(n * n, 0.0), std::vector<double>(n, 0.0), 0, false};
+    WorkBuffer<48 * 1024> work;
+    const Memory memory = &work.memory;
+    Mixture mix{m, n, Doubles(n, memory), Doubles(n * n, 0.0, memory), Doubles(n, 0.0, memory), 0, false};
     for (std::size_t i = 0; i < n; ++i) {
         mix.x[i] = m.gases[i].moles / total;
         mix.ions = mix.ions || m.gases[i].charge != 0;
     }
-    TakeFits(data, mix);
+    TakeFits(data, mix, memory);
     Estimate(mix);
-    // The gases that take part in the reactions, and where each stands
-    // among them.
-    std::vector<std::size_t> taking, place(n, n);
+    // The gases that take part in the reactions, and the slot of each.
+    Indices taking(memory), slot(n, n, memory);
+    taking.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (m.reactions && mix.x[i] >= kTrace) {
-            place[i] = taking.size();
+        if (m.reactions && mix.x[i] >= kTrace)
             taking.push_back(i);
-        }
     }
-    // Rigid spheres: a pair without data from the two gases' own,
-    //   1 / eta_ij = (a_i + a_j)^2 sqrt((M_i + M_j) / (M_i M_j)) / (4 sqrt(2)),  a = M^(1/4) / sqrt(eta),
-    // CEA's eta_ij = 5.656854 eta_i sqrt(M_j / (M_i + M_j)) / (1 + sqrt(sqrt(M_j / M_i) eta_i / eta_j))^2
-    // rearranged.
-    std::vector<double> a(n), rootInverse(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        a[i] = std::sqrt(std::sqrt(mix.Mass(i)) / mix.Eta(i, i));
-        rootInverse[i] = 1.0 / std::sqrt(mix.Mass(i));
-    }
-    // Wilke's rule for the viscosity, with Mason and Saxena's factor for the
-    // conductivity; each pair once.
-    const std::size_t width = taking.size();
-    std::vector<double> sumViscosity(mix.x), sumConductivity(mix.x), w2(width * width, 0.0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double mi = mix.Mass(i);
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const double mj = mix.Mass(j), sum = mi + mj;
-            double inverseEta = 0.0;
-            if (mix.Eta(i, j) != 0.0) {
-                inverseEta = 1.0 / mix.Eta(i, j);
-            } else {
-                const double ab = a[i] + a[j];
-                inverseEta = ab * ab * std::sqrt(sum) * rootInverse[i] * rootInverse[j] * (1.0 / 5.656854);
-            }
-            const double inverseSum = 1.0 / sum;
-            const double twice = 2.0 * inverseEta * inverseSum;   // 2 / (eta_ij (M_i + M_j))
-            const double phiIJ = twice * mj * mix.Eta(i, i), phiJI = twice * mi * mix.Eta(j, j);
-            const double squared = inverseSum * inverseSum;
-            const double psiIJ = phiIJ * (1.0 + 2.41 * (mi - mj) * (mi - 0.142 * mj) * squared);
-            const double psiJI = phiJI * (1.0 + 2.41 * (mj - mi) * (mj - 0.142 * mi) * squared);
-            sumViscosity[i] += phiIJ * mix.x[j];
-            sumViscosity[j] += phiJI * mix.x[i];
-            sumConductivity[i] += psiIJ * mix.x[j];
-            sumConductivity[j] += psiJI * mix.x[i];
-            // M_k M_m / (1.1 eta_km (M_k + M_m)), the pair's binary diffusion
-            if (place[i] != n && place[j] != n)
-                w2[place[i] * width + place[j]] = w2[place[j] * width + place[i]] = mi * mj * twice / 2.2;
-        }
-    }
+    const Reactions reactions = taking.size() > 1 ? ReactionsOf(mix, taking, memory) : Reactions(memory);
+    for (std::size_t k = 0; k < reactions.Slots(); ++k)
+        slot[reactions.gas[k]] = k;
+    const PairSums sums = PairSumsOf(mix, slot, reactions.Slots(), memory);
     double viscosity = 0.0, conductivity = 0.0, cpR = 0.0, molarMass = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        viscosity += mix.Eta(i, i) * mix.x[i] / sumViscosity[i];
-        conductivity += mix.conductivity[i] * mix.x[i] / sumConductivity[i];
+        viscosity += mix.Eta(i, i) * mix.x[i] / sums.viscosity[i];
+        conductivity += mix.conductivity[i] * mix.x[i] / sums.conductivity[i];
         cpR += mix.x[i] * m.gases[i].cpR;
         molarMass += mix.x[i] * mix.Mass(i);
     }
-    const ReactionParts reacting = taking.size() > 1 ? ReactionPartsOf(mix, taking, w2) : ReactionParts{};
+    const ReactionParts reacting = ReactionPartsOf(mix, taking, reactions, sums.diffusion, memory);
     const double perKg = kGasConstant / molarMass;   // J/(kg K) per unit of Cp/R
     p.viscosity = viscosity * kMicropoise;
     p.frozenConductivity = conductivity * kMicrowattPerCmK;

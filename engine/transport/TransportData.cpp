@@ -10,15 +10,22 @@
 
 std::size_t TransportData::NameNumber(std::string_view name) const
 {
-    const auto found = m_numbers.find(std::string(name));
+    const auto found = m_numbers.find(name);
     return found == m_numbers.end() ? kUnknown : found->second;
+}
+
+const TransportRecord* TransportData::Own(std::size_t number) const
+{
+    return number < m_own.size() && m_own[number] != kUnknown ? &m_records[m_own[number]] : nullptr;
 }
 
 std::size_t TransportData::Number(std::string_view name)
 {
     const auto [at, added] = m_numbers.emplace(std::string(name), m_names.size());
-    if (added)
+    if (added) {
         m_names.emplace_back(name);
+        m_own.push_back(kUnknown);
+    }
     return at->second;
 }
 
@@ -27,6 +34,11 @@ TransportRecord& TransportData::Add(std::string_view first, std::string_view sec
     TransportRecord record;
     record.first = Number(first);
     record.second = Number(second);
+    // A gas given twice is refused by the reader; its first record stands.
+    if (!record.IsPair() && m_own[record.first] == kUnknown)
+        m_own[record.first] = m_records.size();
+    if (record.IsPair())
+        m_pairs.push_back(m_records.size());
     m_records.push_back(record);
     return m_records.back();
 }

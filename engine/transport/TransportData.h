@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,10 @@ public:
     std::size_t NameCount() const { return m_names.size(); }
 
     const std::vector<TransportRecord>& Records() const { return m_records; }
+    // The record of one gas by its name number, or nullptr.
+    const TransportRecord* Own(std::size_t number) const;
+    // The records of pairs, as indices into Records().
+    const std::vector<std::size_t>& Pairs() const { return m_pairs; }
 
     // Adds a record's names (numbering new ones) and the record itself.
     TransportRecord& Add(std::string_view first, std::string_view second);
@@ -42,9 +47,17 @@ public:
 private:
     std::size_t Number(std::string_view name);
 
+    // Looks names up without making a string of each.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
     std::vector<std::string> m_names;
-    std::unordered_map<std::string, std::size_t> m_numbers;
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> m_numbers;
     std::vector<TransportRecord> m_records;
+    std::vector<std::size_t> m_own;     // by name number: index of its own record, or kUnknown
+    std::vector<std::size_t> m_pairs;
 };
 
 // A property from its fits at T, the fit chosen as CEA chooses it: the first

@@ -76,6 +76,20 @@ TEST(ReadInputDeck, LineFeedOnlyDeckReadsTheSame)
     ExpectExampleValues(ReadInputDeck(Deck(ExampleLines(), "\n")));
 }
 
+// A deck saved by a Windows editor starts with a UTF-8 byte-order mark; it
+// reads as without one, under both rules, and line 1 keeps no trace of it.
+// Catches a report named "\xEF\xBB\xBFdemo.out" and a saved case that does
+// not load.
+TEST(ReadInputDeck, ByteOrderMarkIsPassedOver)
+{
+    const std::string deck = "\xEF\xBB\xBF" + ReadFile(WTHARSEL_TEST_DATA "/example-two-runs.deck");
+    for (DeckRules rules : {DeckRules::Lenient, DeckRules::Strict}) {
+        const DeckReading reading = ReadInputDeck(deck, rules);
+        ExpectExampleValues(reading);
+        EXPECT_EQ(reading.deck.reportLine.substr(0, 1), ReadFile(WTHARSEL_TEST_DATA "/example-two-runs.deck").substr(0, 1));
+    }
+}
+
 // A deck edited by hand with values apart must still read.
 TEST(ReadInputDeck, HandEditedDeckWithBlankSeparatedValues)
 {

@@ -78,6 +78,8 @@ private slots:
     void pressureUnitsFollowTheBox();
     void emptyCaseNameRefused_data();
     void emptyCaseNameRefused();
+    void caseNameThatCannotNameAFileRefused_data();
+    void caseNameThatCannotNameAFileRefused();
     void ctrlSWritesAndStartsNothing();
     void ctrlOLoadsAKeptCase();
     void ctrlNGivesAFreshForm();
@@ -265,6 +267,41 @@ void CaseGuideTest::emptyCaseNameRefused()
     QCOMPARE(m_boxes->Boxes().front().caption, std::string("Error"));
     QVERIFY(!m_work->Exists("input.dat"));
     QVERIFY(!m_work->Exists(".inp"));
+    QVERIFY(!m_work->Exists(name + ".inp"));
+    QVERIFY(m_work->CommandLog().isEmpty());
+    QCOMPARE(Form().GetFocusId(), IDC_CASE_FILE);
+    QVERIFY(Form().IsOpen());
+}
+
+// A case file name that would put the case in another folder ("a/b", where
+// the engine and the viewer never look), or hide it ("..": "...inp",
+// "...out"), is refused before Run or Save writes anything.  Catches the
+// engine started anyway and the viewer opened on a missing report.
+void CaseGuideTest::caseNameThatCannotNameAFileRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("way");
+    QTest::newRow("slash, Enter") << "a/b" << "enter";
+    QTest::newRow("slash, Ctrl+S") << "a/b" << "save";
+    QTest::newRow("backslash, Enter") << "a\\b" << "enter";
+    QTest::newRow("colon, Ctrl+S") << "c:demo" << "save";
+    QTest::newRow("two dots, Enter") << ".." << "enter";
+    QTest::newRow("two dots, Ctrl+S") << ".." << "save";
+    QTest::newRow("leading dot, Enter") << ".demo" << "enter";
+}
+
+void CaseGuideTest::caseNameThatCannotNameAFileRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, way);
+    QVERIFY(TypeInto(Form(), IDC_CASE_FILE, name));
+    Form().NextDlgCtl(IDC_INITIAL_TEMPERATURE);
+    Press(way == "enter" ? Qt::Key_Return : Qt::Key_S, way == "enter" ? Qt::NoModifier : Qt::ControlModifier);
+    QCOMPARE(m_boxes->Boxes().size(), std::size_t(1));
+    QCOMPARE(m_boxes->Boxes().front().text,
+             std::string("A case file name cannot contain /, \\ or :, nor begin with a dot."));
+    QCOMPARE(m_boxes->Boxes().front().caption, std::string("Error"));
+    QVERIFY(!m_work->Exists("input.dat"));
     QVERIFY(!m_work->Exists(name + ".inp"));
     QVERIFY(m_work->CommandLog().isEmpty());
     QCOMPARE(Form().GetFocusId(), IDC_CASE_FILE);

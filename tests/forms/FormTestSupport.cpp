@@ -116,6 +116,10 @@ QStringList TextsThatDoNotFit(QWidget* window)
             misfits << label->text();
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        // A button shown only now and then (the offer to copy the data
+        // files) is laid out when it shows.
+        if (button->isHidden())
+            continue;
         if (NeededWidth(button) > button->width())
             misfits << button->text();
     }

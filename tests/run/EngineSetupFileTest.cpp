@@ -5,6 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "EngineSetupFile.h"
@@ -105,4 +108,24 @@ TEST_F(EngineSetupFile, NothingWrittenWhenTheFileCannotBeCreated)
     WriteEngineSetupFile();
     EXPECT_TRUE(fs::is_directory(dir / "setup.kal"));
     EXPECT_TRUE(fs::is_empty(dir / "setup.kal"));
+}
+
+// On a full disk the setup file of the last start stays whole: an engine
+// started later still finds its data.  Catches setup.kal emptied or cut.
+TEST_F(EngineSetupFile, FullDiskLeavesTheOldFileWhole)
+{
+    const fs::path dir = Enter("full");
+    const std::string old = Expected("/the/last/folder");
+    std::ofstream(dir / "setup.kal") << old;
+    rlimit previous {};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit full = previous;
+    full.rlim_cur = 20;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    WriteEngineSetupFile();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(ReadFile(dir / "setup.kal"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "a temporary file left";
 }

@@ -269,10 +269,11 @@ TEST_F(RunCaseTest, RefusedFormRunsNothingAndKeepsTheLastDeck)
 }
 
 // Catches a deck cut short by a full disk that is copied over the case's .inp
-// and given to the engine.
+// and given to the engine, and the last deck lost to it.
 TEST_F(RunCaseTest, DeckThatCannotBeWrittenWholeStopsTheRun)
 {
     WriteWholeFile("demo.inp", "the good copy\r\n");
+    WriteWholeFile("input.dat", "the last deck\r\n");
     m_record.m_caseFile = "demo";
     {
         const FileSizeLimit full(64);
@@ -282,6 +283,8 @@ TEST_F(RunCaseTest, DeckThatCannotBeWrittenWholeStopsTheRun)
     EXPECT_EQ(m_host.commands, Lines{});
     EXPECT_EQ(Starts(), Lines{});
     EXPECT_EQ(ReadWholeFile("demo.inp"), "the good copy\r\n");
+    EXPECT_EQ(ReadWholeFile("input.dat"), "the last deck\r\n");
+    EXPECT_EQ(Files(), (Names{"tharsel", "notepad", "input.dat", "demo.inp"}));
 }
 
 // Save: catches a command started, a copy that differs from the deck or

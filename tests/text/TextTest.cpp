@@ -55,4 +55,43 @@ INSTANTIATE_TEST_SUITE_P(
                     TrimCase{"line_end_not_a_blank", "x\r", "x\r"}),
     [](const testing::TestParamInfo<TrimCase>& row) { return std::string(row.param.name); });
 
+struct ReadableCase {
+    const char* name;
+    std::string_view text;
+    bool readable;
+};
+
+class ReadableTextTest : public testing::TestWithParam<ReadableCase> {};
+
+// Case names from a deck's first line name files only when they read as
+// text: a deck of random bytes must not leave files named with control
+// bytes or broken UTF-8, while a name in any script is fine.
+TEST_P(ReadableTextTest, WellFormedUtf8WithoutControls)
+{
+    EXPECT_EQ(IsReadableText(GetParam().text), GetParam().readable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, ReadableTextTest,
+    testing::Values(ReadableCase{"ascii_name", "demo 2", true}, ReadableCase{"accents", "d\xC3\xA9mo", true},
+                    ReadableCase{"cjk_and_emoji", "\xE6\xA1\x88\xF0\x9F\x9A\x80", true},
+                    ReadableCase{"empty", "", true}, ReadableCase{"tab", "a\tb", false},
+                    ReadableCase{"escape", "a\x1b[2J", false}, ReadableCase{"delete", "a\x7f", false},
+                    ReadableCase{"c1_control", "a\xC2\x85", false}, ReadableCase{"lone_continuation", "a\x80", false},
+                    ReadableCase{"cut_sequence", "a\xE2\x82", false}, ReadableCase{"overlong_slash", "\xC0\xAF", false},
+                    ReadableCase{"surrogate", "\xED\xA0\x80", false},
+                    ReadableCase{"past_u10ffff", "\xF4\x90\x80\x80", false}, ReadableCase{"byte_ff", "\xFF", false}),
+    [](const testing::TestParamInfo<ReadableCase>& row) { return std::string(row.param.name); });
+
+// Windows editors put a byte-order mark before the first line: passed over
+// once, and nothing else is taken away.
+TEST(WithoutByteOrderMark, OnlyALeadingMark)
+{
+    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF" "demo    .out\n"), "demo    .out\n");
+    EXPECT_EQ(WithoutByteOrderMark("demo    .out\n"), "demo    .out\n");
+    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF\xEF\xBB\xBFx"), "\xEF\xBB\xBFx");
+    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB"), "\xEF\xBB");
+    EXPECT_EQ(WithoutByteOrderMark("x\xEF\xBB\xBF"), "x\xEF\xBB\xBF");
+}
+
 }  // namespace

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <csignal>
 
+#include <unistd.h>
+
 #include "ReportView.h"
 #include "ResultsPlot.h"
 #include "TextViewer.h"
@@ -51,6 +53,36 @@ QByteArray Report(int lines)
 }
 
 }  // namespace
+
+// DISPLAY and WAYLAND_DISPLAY as given (empty: unset) while it lives.
+class DisplayAs {
+public:
+    DisplayAs(const QByteArray& display, const QByteArray& wayland)
+        : m_display(qgetenv("DISPLAY")), m_wayland(qgetenv("WAYLAND_DISPLAY")),
+          m_hadDisplay(qEnvironmentVariableIsSet("DISPLAY")), m_hadWayland(qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+    {
+        Set("DISPLAY", display, !display.isEmpty());
+        Set("WAYLAND_DISPLAY", wayland, !wayland.isEmpty());
+    }
+    ~DisplayAs()
+    {
+        Set("DISPLAY", m_display, m_hadDisplay);
+        Set("WAYLAND_DISPLAY", m_wayland, m_hadWayland);
+    }
+    DisplayAs(const DisplayAs&) = delete;
+    DisplayAs& operator=(const DisplayAs&) = delete;
+
+private:
+    static void Set(const char* name, const QByteArray& value, bool set)
+    {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    QByteArray m_display, m_wayland;
+    bool m_hadDisplay, m_hadWayland;
+};
 
 class ResultsWindowTest : public QObject {
     Q_OBJECT
@@ -412,6 +444,67 @@ private slots:
         QCOMPARE(RunViewer({first}), 0);
         QCOMPARE(AskRunningViewer(QStringLiteral("list")), (QStringList{QStringLiteral("pid %1").arg(pid), first, second}));
 
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(AskRunningViewer(QStringLiteral("list"), 300).isEmpty(), 10000);
+    }
+
+    // The viewer's socket is the user's on one display: a second X display,
+    // a remote one, another Wayland session each have their own.  Catches a
+    // Run in one session opening its report on another session's screen.
+    void socketNamePerDisplay_data()
+    {
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("otherDisplay");
+        QTest::addColumn<QByteArray>("otherWayland");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same X display") << QByteArray(":0") << QByteArray() << QByteArray(":0") << QByteArray() << true;
+        QTest::newRow("second X display") << QByteArray(":0") << QByteArray() << QByteArray(":1") << QByteArray()
+                                          << false;
+        QTest::newRow("remote display") << QByteArray(":0") << QByteArray() << QByteArray("localhost:10.0")
+                                        << QByteArray() << false;
+        QTest::newRow("X and Wayland sessions") << QByteArray(":0") << QByteArray() << QByteArray(":1")
+                                                << QByteArray("wayland-0") << false;
+        QTest::newRow("Wayland sessions sharing an X name")
+            << QByteArray(":0") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland-1") << false;
+        QTest::newRow("Wayland sockets by path")
+            << QByteArray() << QByteArray("/run/user/1000/a-long-folder-name/wayland-0") << QByteArray()
+            << QByteArray("/run/user/1000/a-long-folder-name/wayland-1") << false;
+        QTest::newRow("no display at all") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << true;
+    }
+    void socketNamePerDisplay()
+    {
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, otherDisplay);
+        QFETCH(QByteArray, otherWayland);
+        QFETCH(bool, same);
+        const DisplayAs first(display, wayland);
+        const QString name = ViewerServerName();
+        const DisplayAs second(otherDisplay, otherWayland);
+        const QString otherName = ViewerServerName();
+        QCOMPARE(name == otherName, same);
+        for (const QString& one : {name, otherName}) {
+            QVERIFY2(one.startsWith(QStringLiteral("wtharsel-viewer-%1").arg(::getuid())), qPrintable(one));
+            QVERIFY2(!one.contains(QLatin1Char('/')) && one.size() <= 64, qPrintable(one));
+        }
+    }
+
+    // A viewer started on one display answers starts on that display only.
+    // Catches a viewer that takes the reports of every display of the user.
+    void viewerAnswersItsOwnDisplayOnly()
+    {
+        const DisplayAs seven(":7", "");
+        QCOMPARE(RunViewer({WriteCase(QStringLiteral("display"))}), 0);
+        QStringList answer;
+        QTRY_VERIFY_WITH_TIMEOUT(!(answer = AskRunningViewer(QStringLiteral("list"))).isEmpty(), 10000);
+        const qint64 pid = answer.value(0).mid(4).toLongLong();
+        QVERIFY(pid > 0);
+        {
+            const DisplayAs eight(":8", "");
+            QVERIFY(AskRunningViewer(QStringLiteral("list"), 300).isEmpty());
+        }
+        QCOMPARE(AskRunningViewer(QStringLiteral("list")).value(0), QStringLiteral("pid %1").arg(pid));
         ::kill(static_cast<pid_t>(pid), SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(AskRunningViewer(QStringLiteral("list"), 300).isEmpty(), 10000);
     }

@@ -76,8 +76,7 @@ public:
     // setup.kal names (relative paths from that directory), or the
     // installed ones where it has none; the own ingredients of the file
     // `own` names, else "ingredients.daf" beside the database (with the
-    // installed data, the desktop's: DesktopOwnIngredientsPath()), as the
-    // program takes them.
+    // installed data, the one in `directory`), as the program takes them.
     static Result<Data> LoadWorkingDirectory(const std::string& directory = ".", const std::string& own = "");
     // The same from the files' texts (`own`: the own file's).
     static Result<Data> FromTexts(std::string_view ingredients, std::string_view thermo,
@@ -138,11 +137,6 @@ std::string FormulaLineText(const std::vector<ElementCount>& formula);
 // file at `thermoDataPath` has species of, the electron left out: a formula
 // of any other cannot be computed.  Nothing when the file cannot be read.
 std::optional<std::vector<std::string>> ElementsWithProducts(const std::string& thermoDataPath);
-
-// The desktop's own ingredients file, in the folder where the application
-// works when started from the desktop ($XDG_DATA_HOME/wtharsel/cases, or
-// ~/.local/share/wtharsel/cases); empty without a home.
-std::string DesktopOwnIngredientsPath();
 
 // The paths a setup file's text names, as written (relative ones are from
 // the setup file's folder, as the engine takes them); nothing when the text

@@ -48,7 +48,7 @@ DeckOutputs RunDeck(const Data& data, std::string_view deck, const std::string& 
 // file's values), the report "<case>.out" and the results file written.
 // The own ingredients are those of the file `ownIngredients` names, else
 // "ingredients.daf" beside the ingredient database (with the installed
-// data, the one in the desktop's cases folder: DesktopOwnIngredientsPath()).
+// data, the one in `directory`).
 // Failures are told on `errors`.
 RunStatus RunWorkingDirectory(const std::string& directory, std::FILE* errors, const NozzleInputs& flags = {},
                               const std::string& ownIngredients = "");

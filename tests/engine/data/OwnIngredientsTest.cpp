@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -222,17 +223,40 @@ TEST(OwnIngredients, FileBesideTheDatabaseOrNamed)
     fs::remove_all(dir);
 }
 
-// The desktop's own file lies in its case folder under XDG_DATA_HOME.
-TEST(OwnIngredients, DesktopFileFollowsXdgDataHome)
+// Which own file goes with a setup: the one named, else the one beside the
+// database setup.kal names, or, with the installed data, the working
+// directory's (where the front end writes it), never the installed folder.
+// Catches own ingredients looked for where no one can write them, or in
+// another folder than the one the front end keeps them in.
+struct OwnChoice {
+    const char* name;
+    const char* named;
+    bool installed;
+    const char* expected;
+    bool expectedNamed;
+};
+
+class OwnIngredientsChoice : public testing::TestWithParam<OwnChoice> {};
+
+TEST_P(OwnIngredientsChoice, FollowsTheSetup)
 {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::string before = saved ? saved : "";
-    setenv("XDG_DATA_HOME", "/data/home", 1);
-    EXPECT_EQ(DesktopOwnIngredients().path, "/data/home/wtharsel/cases/ingredients.daf");
-    if (saved)
-        setenv("XDG_DATA_HOME", before.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+    const OwnChoice& c = GetParam();
+    const OwnIngredientsFile file = OwnIngredientsOf(c.named, "data/kalcoded.daf", c.installed, "cases");
+    EXPECT_EQ(file.path, c.expected);
+    EXPECT_EQ(file.named, c.expectedNamed);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, OwnIngredientsChoice,
+    testing::Values(OwnChoice{"beside the database setup.kal names", "", false, "data/ingredients.daf", false},
+                    OwnChoice{"the working directory's with the installed data", "", true, "cases/ingredients.daf", false},
+                    OwnChoice{"a named file over either", "mine.daf", true, "mine.daf", true},
+                    OwnChoice{"a named file over the one beside", "mine.daf", false, "mine.daf", true}),
+    [](const testing::TestParamInfo<OwnChoice>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 }  // namespace

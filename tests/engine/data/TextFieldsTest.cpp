@@ -31,7 +31,7 @@ TEST(ParseWholeReal, AgreesWithCorrectRounding)
         const int digits = length(random);
         for (int d = 0; d < digits; ++d)
             mantissa += static_cast<char>('0' + digit(random));
-        const std::string fixed = (sign(random) ? "-" : " ") + mantissa.substr(0, 1) + "." +
+        const std::string fixed = std::string(sign(random) ? "-" : " ") + mantissa.substr(0, 1) + "." +
                                   (mantissa + "0000000000").substr(1, 9) + (sign(random) ? "D" : "E");
         const int e = exponent(random);
         const int size = e < 0 ? -e : e;
@@ -43,7 +43,7 @@ TEST(ParseWholeReal, AgreesWithCorrectRounding)
             ASSERT_EQ(*quick, Reference(field)) << field;
         }
         ASSERT_EQ(ParseWholeReal(field).value(), Reference(field)) << field;
-        const std::string plain = (sign(random) ? "-" : "") + mantissa.substr(0, digits / 2 + 1) + "." +
+        const std::string plain = std::string(sign(random) ? "-" : "") + mantissa.substr(0, digits / 2 + 1) + "." +
                                   mantissa.substr(digits / 2 + 1) + "e" + std::to_string(e);
         ASSERT_EQ(ParseWholeReal(plain).value(), Reference(plain)) << plain;
     }

@@ -169,22 +169,36 @@ TEST_F(CompiledCopyTest, RebuiltWhenTheTextChanges)
     EXPECT_GT(fs::file_size(CopyPath()), 100u);
 }
 
-// A copy whose count of species is damaged to four thousand million is
-// refused and made anew, as any damaged copy.  Catches room reserved for
-// the count as it stands: 400 GB, and the engine ended by the failure.
+// The magic, the layout and the text's size and hash (28 bytes), then the
+// checksum of the species that follow it.
+constexpr std::size_t kChecksumAt = 28;
+constexpr std::size_t kSpeciesAt = kChecksumAt + 8;
+
+// Makes a changed copy's checksum match its species again, so that what is
+// refused is refused for the change itself.
+void MatchChecksum(std::string& copy)
+{
+    const std::uint64_t checksum = CompiledCopyChecksum(std::string_view(copy).substr(kSpeciesAt));
+    copy.replace(kChecksumAt, 8, reinterpret_cast<const char*>(&checksum), 8);
+}
+
+// A copy whose count of species is damaged to four thousand million, its
+// checksum made to match, is refused and made anew, as any damaged copy.
+// Catches room reserved for the count as it stands: 400 GB, and the engine
+// ended by the failure.
 TEST_F(CompiledCopyTest, DamagedCountRefused)
 {
     ASSERT_TRUE(Read().ok());
     std::string copy = ReadTextFile(CopyPath());
-    // The magic, the layout and the text's size and hash (28 bytes), the
-    // element table, then the count.
-    std::size_t at = 28;
+    // The element table, then the count.
+    std::size_t at = kSpeciesAt;
     ASSERT_LT(at, copy.size());
     const std::size_t symbols = static_cast<unsigned char>(copy[at++]);
     for (std::size_t k = 0; k < symbols; ++k)
         at += 1 + static_cast<unsigned char>(copy[at]);
     ASSERT_LE(at + 4, copy.size());
     copy.replace(at, 4, "\xff\xff\xff\xff");
+    MatchChecksum(copy);
     Write(CopyPath(), copy);
     const ThermoReading again = Read();
     ASSERT_TRUE(again.ok());
@@ -202,13 +216,14 @@ void WaitTillSettled()
 // A copy made by another version of the engine (an older layout) or with
 // another table of elements is never read, through its note or through the
 // hash, but made anew.  Each damaged copy also carries a changed
-// coefficient of AL, so that reading it would show.  Catches a copy read
+// coefficient of AL, so that reading it would show, and a checksum made to
+// match.  Catches a copy read
 // whose records or element masks mean something else to this engine.
 struct ForeignCopy {
     const char* name;
     std::size_t at;       // the byte changed: of the version in the magic, or
     char to;              // of the first symbol of the element table (after
-};                        // the magic, layout, text's size and hash, and the table's size)
+};                        // the header, the checksum and the table's size)
 
 std::ostream& operator<<(std::ostream& out, const ForeignCopy& c) { return out << c.name; }
 
@@ -228,6 +243,7 @@ TEST_P(CompiledCopyForeign, MadeAnewNeverRead)
     const std::size_t coefficient = foreign.find(pattern);
     ASSERT_NE(coefficient, std::string::npos);
     foreign.replace(coefficient, sizeof after, reinterpret_cast<const char*>(&after), sizeof after);
+    MatchChecksum(foreign);
     Write(CopyPath(), foreign);
     EXPECT_FALSE(ReadThermoDataByIdentity(m_path).has_value());
     const ThermoReading again = Read();
@@ -237,9 +253,34 @@ TEST_P(CompiledCopyForeign, MadeAnewNeverRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, CompiledCopyForeign, testing::Values(
-    ForeignCopy{"previous_version", 7, '5'},
-    ForeignCopy{"another_element_table", 28 + 1 + 1, 'X'}),
+    ForeignCopy{"previous_version", 7, '6'},
+    ForeignCopy{"another_element_table", kSpeciesAt + 1 + 1, 'X'}),
     [](const testing::TestParamInfo<ForeignCopy>& row) { return std::string(row.param.name); });
+
+// One bit flipped in the species of the copy (near their start, in the
+// middle, near the end), its note in place, is seen by the checksum: the
+// species are read from the text and the copy made anew.  Catches a damaged
+// copy computed as other figures with status 0 (Tc 3403.67 K for 3402.45 K).
+TEST_F(CompiledCopyTest, FlippedBitIsRebuilt)
+{
+    const std::vector<std::string> elements{"E", "C", "H", "O", "N", "CL", "AL"};
+    WaitTillSettled();
+    ASSERT_TRUE(Read(&elements).ok());  // makes the copy and the note
+    ASSERT_TRUE(fs::is_symlink(NotePath()));
+    const std::string good = ReadTextFile(CopyPath());
+    const std::vector<Species> expected = ReadThermoData(ReadTextFile(m_path), &elements).species;
+    for (const std::size_t at : {kSpeciesAt + 1, kSpeciesAt + 200, good.size() / 2, good.size() - 3}) {
+        SCOPED_TRACE(at);
+        std::string copy = good;
+        copy[at] = static_cast<char>(copy[at] ^ 0x10);
+        Write(CopyPath(), copy);
+        EXPECT_FALSE(ReadThermoDataByIdentity(m_path, &elements).has_value());
+        const ThermoReading again = Read(&elements);
+        ASSERT_TRUE(again.ok());
+        ExpectSameSpecies(again.species, expected);
+        EXPECT_EQ(ReadTextFile(CopyPath()), good);
+    }
+}
 
 // A note made well after the text last changed leads to the copy on the
 // file's identity alone, which gives what the text gives; an edit that
@@ -367,11 +408,11 @@ TEST_F(CompiledCopyTest, OtherFormatOrOtherDataNeverRead)
     ASSERT_TRUE(Read().ok());
     const std::string copyPath = CopyPath();
     std::string copy = ReadTextFile(copyPath);
-    ASSERT_EQ(copy.substr(0, 8), "THRSLC06");
-    copy[7] = '5';
+    ASSERT_EQ(copy.substr(0, 8), "THRSLC07");
+    copy[7] = '6';
     Write(copyPath, copy);
     ExpectSameSpecies(Read().species, ShippedSpecies());
-    EXPECT_EQ(ReadTextFile(copyPath).substr(0, 8), "THRSLC06");
+    EXPECT_EQ(ReadTextFile(copyPath).substr(0, 8), "THRSLC07");
 
     // The copy of the shipped text under the name of an edited text's copy.
     const std::string shippedCopy = ReadTextFile(copyPath);

@@ -174,9 +174,18 @@ TEST_F(BatchTest, OutputsAreThoseOfEachDeckAlone)
     }
 }
 
-// A deck that cannot be read is told with its path, gets its failure report,
-// and the status says so; the decks after it are still computed.  Catches a
-// batch that stops at the first bad deck or ends with success.
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A deck that cannot be read is told with its path, once, gets its failure
+// report, and the status says so; the decks after it are still computed.
+// Catches a batch that stops at the first bad deck or ends with success,
+// and a message that names its deck twice.
 TEST_F(BatchTest, BadDeckAmongGoodOnes)
 {
     Write(m_dir / "decks" / "first.dat", DeckText(kDecks[0]));
@@ -186,9 +195,11 @@ TEST_F(BatchTest, BadDeckAmongGoodOnes)
     const int status =
         RunBatch({"decks/first.dat", "decks/bad.dat", "decks/missing.dat", "decks/last.dat"}, 2, messages);
     EXPECT_EQ(status, kEngineNoCase);
-    EXPECT_NE(messages.find("decks/bad.dat: decks/bad.dat line 3"), std::string::npos) << messages;
-    EXPECT_NE(messages.find("decks/missing.dat: cannot open the input deck decks/missing.dat"), std::string::npos)
+    EXPECT_NE(messages.find("tharsel: decks/bad.dat line 3: component count 11"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("tharsel: cannot open the input deck decks/missing.dat\n"), std::string::npos)
         << messages;
+    EXPECT_EQ(Count(messages, "decks/bad.dat"), 1u) << messages;
+    EXPECT_EQ(Count(messages, "decks/missing.dat"), 1u) << messages;
     EXPECT_NE(Slurp(m_dir / "decks" / "broken.out").find("line 3"), std::string::npos);
     EXPECT_EQ(Slurp(m_dir / "decks" / "bad.results.csv"), ResultsCsvHeader() + "\n");
     for (const char* name : {"alal", "ions"}) {
@@ -196,6 +207,26 @@ TEST_F(BatchTest, BadDeckAmongGoodOnes)
         EXPECT_EQ(Slurp(m_dir / "decks" / (std::string(name) + ".out")), RunAlone(name == std::string("alal") ? kDecks[0] : kDecks[2], alone).first)
             << name;
     }
+}
+
+// Standard error carries what went wrong, and only that: the caveat of a
+// good deck's run (frozen Al2O3(L) taken below its range, for AP/HTPB/Al)
+// stays in its report.  Catches a batch whose good decks bury the one error
+// under their notes.
+TEST_F(BatchTest, NotesStayInTheReports)
+{
+    std::vector<std::string> paths;
+    for (int k = 0; k < 5; ++k) {
+        const std::string name = "al" + std::to_string(k);
+        Write(m_dir / "decks" / (name + ".dat"), DeckText({name.c_str(), {41, 42, 1}, {{1000.0, 14.696, 68, 14, 18}}, "00000000"}));
+        paths.push_back("decks/" + name + ".dat");
+    }
+    Write(m_dir / "decks" / "zero.dat", DeckText({"zero", {41, 42}, {{1000.0, 14.696, 0, 0}}, "00000000"}));
+    paths.push_back("decks/zero.dat");
+    std::string messages;
+    EXPECT_EQ(RunBatch(paths, 2, messages), kEngineSomeRunsFailed) << messages;
+    EXPECT_EQ(messages, "tharsel: decks/zero.dat: run 1 failed: the total weight of the components is zero\n");
+    EXPECT_NE(Slurp(m_dir / "decks" / "al0.out").find("is taken below its temperature range"), std::string::npos);
 }
 
 // The status of a batch is the worst of its decks': a failed run (1) without

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+
+#include <sys/resource.h>
 
 #include "CaseRecord.h"
 #include "Engine.h"
@@ -548,6 +552,91 @@ TEST_F(EngineRunTest, WrongIngredientNumbersAreToldOnceEach)
     }
 }
 
+// Files of this process may grow to at most BYTES while it lives: a full
+// disk, as far as a writer can tell (a write past it fails with EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous {};
+    void (*m_previousHandler)(int) = SIG_DFL;
+};
+
+struct OutputFailure {
+    const char* name;
+    rlim_t diskSpace;          // 0: as much as there is
+    const char* inTheWay;      // an output a folder stands in place of, or ""
+    const char* expectedMessage;
+    const char* reason;        // the system's, at the message's end
+};
+
+std::ostream& operator<<(std::ostream& out, const OutputFailure& f) { return out << f.name; }
+
+class EngineOutputFailure : public EngineRunTest, public testing::WithParamInterface<OutputFailure> {};
+
+// An output that cannot be written whole, cut part way by a full disk or
+// not replaceable at all, is an error: status 2 and the reason on the
+// errors stream, never status 0.  Every output is whole, old or new: after
+// a report cut short the old report and its old tables stay, byte for byte,
+// and no temporary file is left.  Catches a failure reported as success, a
+// report cut short or followed by an older one's tail, and new tables beside
+// an old report.
+TEST_P(EngineOutputFailure, LeavesTheOldFileAndStatusTwo)
+{
+    const OutputFailure& f = GetParam();
+    ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
+    std::map<std::string, std::string> before;
+    for (const char* name : {"demo.out", "demo.csv", "demo-species.csv", "tharsel.out"})
+        before[name] = Read(name);
+    AddRun(500.0, 14.696, {68.0, 14.0, 18.0});
+    AddRun(2000.0, 14.696, {68.0, 14.0, 18.0});
+    if (*f.inTheWay != '\0') {
+        fs::remove(m_dir / f.inTheWay);
+        fs::create_directory(m_dir / f.inTheWay);
+    }
+    WriteSetup();
+    WriteFile("input.dat", FormatInputDeck(m_record, m_table));
+    int status = 0;
+    if (f.diskSpace > 0) {
+        const FileSizeLimit full(f.diskSpace);
+        status = Run(false);
+    } else {
+        status = Run(false);
+    }
+    EXPECT_EQ(status, kEngineNoCase);
+    EXPECT_NE(m_errors.find(f.expectedMessage), std::string::npos) << m_errors;
+    EXPECT_NE(m_errors.find(std::string(": ") + f.reason + "\n"), std::string::npos) << m_errors;
+    if (f.diskSpace > 0) {
+        for (const auto& [name, text] : before)
+            EXPECT_EQ(Read(name), text) << name;
+    }
+    for (const fs::directory_entry& file : fs::directory_iterator(m_dir))
+        EXPECT_NE(file.path().filename().string()[0], '.') << file.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, EngineOutputFailure, testing::Values(
+    OutputFailure{"report_cut_by_a_full_disk", 2048, "", "cannot write the report", "File too large"},
+    OutputFailure{"table_that_cannot_be_replaced", 0, "demo-species.csv", "cannot write the results table",
+                  "Is a directory"},
+    OutputFailure{"results_file_that_cannot_be_replaced", 0, "tharsel.out", "cannot write the results file",
+                  "Is a directory"}),
+    [](const testing::TestParamInfo<OutputFailure>& row) { return std::string(row.param.name); });
+
 // The field of COLUMN in run ROW (1 first) of the case table beside the report.
 std::string CaseTableField(const std::string& table, std::size_t row, const std::string& column)
 {
@@ -658,10 +747,13 @@ const std::string kPastTheDatabaseSays = "has lines 1 to " + std::to_string(Ship
 
 struct Breakage {
     const char* name;
-    const char* file;          // the file to break: setup.kal, input.dat, database, thermo, or an id
+    // The file to break: setup.kal, input.dat, database, thermo, an id; or
+    // the deck's first line ("line 1", or "long line 1" of `text` bytes), or
+    // the deck behind a byte-order mark ("bom").
+    const char* file;
     const char* text;          // what it holds then
     int expectedStatus;
-    const char* expectedMessage;
+    const char* expectedMessage;  // empty: nothing on the errors stream
     bool reportExpected;
 };
 
@@ -669,14 +761,29 @@ std::ostream& operator<<(std::ostream& out, const Breakage& b) { return out << b
 
 class EngineBreakage : public EngineRunTest, public testing::WithParamInterface<Breakage> {};
 
+// The files a run in the test's folder may leave: no file named from the
+// deck's bytes but demo's, and no temporary file.
+bool ExpectedFile(const std::string& name)
+{
+    for (const char* expected : {"setup.kal", "input.dat", "tharsel.out", "demo.out", "demo.csv", "demo-species.csv",
+                                 "database.daf", "thermo.daf", "thermo.daf.bin"}) {
+        if (name == expected)
+            return true;
+    }
+    return false;
+}
+
 // Every input that cannot be used is told in plain words, naming the file
 // and line, on the errors stream and in the report when the case is known;
-// the results file is left with its header only.  Catches a crash, a silent
-// exit or stale results.
+// the results file is left with its header only; no other file is made.
+// Catches a crash, a silent exit, stale results, and files named with
+// whatever the deck's first line holds.
 TEST_P(EngineBreakage, IsToldInPlainWords)
 {
     const Breakage& b = GetParam();
     const std::string which = b.file;
+    const std::string deck = FormatInputDeck(m_record, m_table);
+    const std::string afterLine1 = deck.substr(deck.find('\n'));
     if (which == "database" || which == "thermo") {
         const fs::path path = m_dir / (which + ".daf");
         std::ofstream(path, std::ios::binary) << b.text;
@@ -694,17 +801,31 @@ TEST_P(EngineBreakage, IsToldInPlainWords)
             fs::remove(m_dir / which);
         else
             WriteFile(which, b.text);
+    } else if (which == "line 1") {
+        WriteFile("input.dat", b.text + afterLine1);
+    } else if (which == "long line 1") {
+        WriteFile("input.dat", std::string(std::strtoul(b.text, nullptr, 10), 'x') + ".out" + afterLine1);
+    } else if (which == "bom") {
+        WriteFile("input.dat", "\xEF\xBB\xBF" + deck);
     }
     EXPECT_EQ(Run(false), b.expectedStatus);
-    EXPECT_NE(m_errors.find(b.expectedMessage), std::string::npos) << m_errors;
+    if (*b.expectedMessage == '\0') {
+        EXPECT_EQ(m_errors, "");
+    } else {
+        EXPECT_NE(m_errors.find(b.expectedMessage), std::string::npos) << m_errors;
+    }
     const std::string report = Read("demo.out");
     if (b.reportExpected) {
+        EXPECT_NE(report, "");
         EXPECT_NE(report.find(b.expectedMessage), std::string::npos) << report;
     } else {
         EXPECT_EQ(report, "");
     }
     if (which != "setup.kal" && b.expectedStatus == kEngineNoCase) {
         EXPECT_EQ(Read("tharsel.out"), ResultsCsvHeader() + "\n");
+    }
+    for (const fs::directory_entry& file : fs::directory_iterator(m_dir)) {
+        EXPECT_TRUE(ExpectedFile(file.path().filename().string())) << testing::PrintToString(file.path().filename().string());
     }
 }
 
@@ -731,7 +852,33 @@ INSTANTIATE_TEST_SUITE_P(Inputs, EngineBreakage, testing::Values(
     Breakage{"thermo_empty", "thermo", "! nothing here\n", kEngineNoCase, "holds no species", true},
     Breakage{"ingredient_zero", "id", "0", kEngineSomeRunsFailed, "ingredient number 0", true},
     Breakage{"ingredient_past_end", "id", kPastTheDatabase.c_str(), kEngineSomeRunsFailed, kPastTheDatabaseSays.c_str(),
-             true}),
+             true},
+    // Weights each finite whose sum is not: every fraction would be 0.
+    Breakage{"weights_summing_past_the_largest_double", "input.dat",
+             "demo    .out\nt\n    2    0    1\n1.0\n298.15\n0.3 0 0\n00000000\n   41   42\n1000 14.696 1e308 1e308\n",
+             kEngineSomeRunsFailed, "the total weight is not finite", true},
+    Breakage{"three_weights_of_1_7e308", "input.dat",
+             "demo    .out\nt\n    3    0    1\n1.0\n298.15\n0.3 0 0\n00000000\n   41   42    1\n"
+             "1000 14.696 1.7e308 1.7e308 1.7e308\n",
+             kEngineSomeRunsFailed, "the total weight is not finite", true},
+    // As Windows editors save it: computed, and the report named demo.out.
+    Breakage{"byte_order_mark_skipped", "bom", "", kEngineAllRuns, "", true},
+    Breakage{"random_bytes", "input.dat",
+             "\x8f\x01\xfe\xc3(\x07\x1b[2J\xff\xd8\x90\x12.out\n\x9a\xbb\x04\x7f\n\xe2\x82\n\x13\x37\xc0\xaf\n",
+             kEngineNoCase, "input.dat line 1: the case name is not text", false},
+    // Case names that cannot name the report are refused before computing.
+    Breakage{"case_name_with_a_slash", "line 1", "a/b     .out", kEngineNoCase,
+             "input.dat line 1: the case name \"a/b\" cannot name a file: it holds /, \\ or :", false},
+    Breakage{"case_name_with_a_backslash", "line 1", "a\\b     .out", kEngineNoCase, "cannot name a file", false},
+    Breakage{"case_name_dot_dot", "line 1", "..      .out", kEngineNoCase,
+             "input.dat line 1: the case name \"..\" cannot name a file: it begins with a dot", false},
+    Breakage{"case_name_empty", "line 1", "        .out", kEngineNoCase,
+             "input.dat line 1: no case name stands before \".out\"", false},
+    Breakage{"line_1_without_out", "line 1", "demo", kEngineNoCase, "input.dat line 1: the line does not end in", false},
+    Breakage{"case_name_longer_than_a_file_name", "long line 1", "244", kEngineNoCase,
+             "input.dat line 1: the case name is 244 bytes long; a report can be named after 243 bytes at most", false},
+    Breakage{"first_line_of_10_MB", "long line 1", "10000000", kEngineNoCase,
+             "input.dat line 1: the case name is 10000000 bytes long", false}),
     [](const testing::TestParamInfo<Breakage>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -490,6 +490,8 @@ const std::string kPastTheDatabaseArguments =
     "--objective isp" PRESSURES " --ingredient 41:60:80 --ingredient " + kPastTheDatabase + ":20:40";
 const std::string kPastTheDatabaseSays = "ingredient " + kPastTheDatabase + " is not in the database (lines 1 to "
                                          + std::to_string(ShippedIngredients().size()) + ")";
+const std::string kZeroSays =
+    "ingredient 0 is not in the database (lines 1 to " + std::to_string(ShippedIngredients().size()) + ")";
 
 void PrintTo(const Refusal& r, std::ostream* out)
 {
@@ -523,6 +525,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "between 0 and 100"},
         Refusal{"IngredientZero", "--objective isp" PRESSURES " --ingredient 0:60:80 --ingredient 42:20:40",
                 "ingredient 0 is not in the database"},
+        // Refused after the database is read, with its true range.
+        Refusal{"IngredientZeroNamesTheDatabasesLines",
+                "--objective isp" PRESSURES " --ingredient 0:20:40 --ingredient 42:60:80", kZeroSays.c_str()},
         Refusal{"IngredientPastTheDatabase", kPastTheDatabaseArguments.c_str(), kPastTheDatabaseSays.c_str()},
         Refusal{"OneIngredient", "--objective isp" PRESSURES " --ingredient 41:100:100", "not 1"},
         Refusal{"ElevenIngredients",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "Transport.h"
 #include "TransportData.h"
@@ -208,6 +209,91 @@ TEST(TransportReactions, TracesTakeNoPart)
     EXPECT_EQ(p3.reactions, 1u);
     EXPECT_NEAR(p3.cp / p2.cp, 1.0, 1e-9);
     EXPECT_NEAR(p3.conductivity / p2.conductivity, 1.0, 1e-9);
+}
+
+// Butler and Brokaw's heat capacity of many reactions, written out from its
+// definition: each pair k, m of gases adds to G, for reactions r and s,
+//   (x_m v_rk - x_k v_rm)(x_m v_sk - x_k v_sm) / (x_k x_m),
+// and Cp_r / R = delh' G^-1 delh per mole of gas.  The quadratic is the same
+// for any basis of the reactions, so the test takes its own: H2O, OH, H and
+// O each formed from H2 and O2.  Catches a fault in the smaller system the
+// computation solves instead (a term of the components or of the sums of
+// coefficients lost, a sign).
+TEST(TransportReactions, ManyReactionsAsButlerAndBrokawsSum)
+{
+    // elements H, O; the gases H2, O2, H2O, OH, H, O
+    const std::vector<TransportGas> gases{{"H2", 2.01588, 0.20, 4.3, 3.1, 0}, {"O2", 31.9988, 0.05, 4.6, 3.9, 0},
+                                          {"H2O", 18.0153, 0.55, 6.2, -20.5, 0}, {"OH", 17.0073, 0.10, 4.4, 4.8, 0},
+                                          {"H", 1.00794, 0.06, 2.5, 14.2, 0}, {"O", 15.9994, 0.04, 2.6, 15.1, 0}};
+    const std::vector<std::vector<double>> atoms{{2, 0}, {0, 2}, {2, 1}, {1, 1}, {1, 0}, {0, 1}};
+    const TransportProperties p = ComputeTransport(Shipped(), Mixture(3500.0, gases, atoms));
+    ASSERT_EQ(p.reactions, 4u);
+    // v: each reaction forms one gas (1) from H2 and O2 (-coefficients)
+    const double v[4][6] = {{-1.0, -0.5, 1, 0, 0, 0}, {-0.5, -0.5, 0, 1, 0, 0}, {-0.5, 0, 0, 0, 1, 0}, {0, -0.5, 0, 0, 0, 1}};
+    double total = 0.0, molarMass = 0.0, frozenCpR = 0.0;
+    for (const TransportGas& g : gases)
+        total += g.moles;
+    std::vector<double> x;
+    for (const TransportGas& g : gases) {
+        x.push_back(g.moles / total);
+        molarMass += x.back() * g.molarMass;
+        frozenCpR += x.back() * g.cpR;
+    }
+    double g[4][4] = {}, delh[4] = {};
+    for (int r = 0; r < 4; ++r) {
+        for (int k = 0; k < 6; ++k)
+            delh[r] += v[r][k] * gases[k].hRT;
+        for (int s = 0; s < 4; ++s) {
+            for (int k = 0; k < 6; ++k) {
+                for (int m = k + 1; m < 6; ++m)
+                    g[r][s] += (x[m] * v[r][k] - x[k] * v[r][m]) * (x[m] * v[s][k] - x[k] * v[s][m]) / (x[k] * x[m]);
+            }
+        }
+    }
+    // delh' G^-1 delh by Gaussian elimination (G is positive definite)
+    double z[4] = {delh[0], delh[1], delh[2], delh[3]};
+    for (int j = 0; j < 4; ++j) {
+        for (int i = j + 1; i < 4; ++i) {
+            const double factor = g[i][j] / g[j][j];
+            for (int l = j; l < 4; ++l)
+                g[i][l] -= factor * g[j][l];
+            z[i] -= factor * z[j];
+        }
+    }
+    for (int j = 3; j >= 0; --j) {
+        for (int l = j + 1; l < 4; ++l)
+            z[j] -= g[j][l] * z[l];
+        z[j] /= g[j][j];
+    }
+    const double reactingCpR = delh[0] * z[0] + delh[1] * z[1] + delh[2] * z[2] + delh[3] * z[3];
+    ASSERT_GT(reactingCpR, 1.0);
+    EXPECT_LT(Relative(p.frozenCp, frozenCpR * kR / molarMass), 1e-12);
+    EXPECT_LT(Relative(p.cp, (frozenCpR + reactingCpR) * kR / molarMass), 1e-12);
+}
+
+// More gases than a call's work buffer holds for CEA's 30: eighty gases
+// alike in everything (each of its own element, so no reaction) mix into
+// what one is alone.  Catches work storage that only fits 30 gases.
+TEST(TransportMixing, EightyLikeGasesMixLikeOne)
+{
+    const std::size_t count = 80;
+    const double t = 2500.0, mass = 30.0, cpR = 4.5;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < count; ++k)
+        names.push_back("U" + std::to_string(k));
+    std::vector<TransportGas> gases;
+    std::vector<std::vector<double>> atoms(count, std::vector<double>(count, 0.0));
+    for (std::size_t k = 0; k < count; ++k) {
+        gases.push_back({names[k], mass, 1.0 + static_cast<double>(k % 7), cpR, 0.0, 0});
+        atoms[k][k] = 1.0;
+    }
+    const TransportProperties alone = ComputeTransport(Shipped(), Mixture(t, {gases[0]}, {{1.0}}));
+    const TransportProperties mixed = ComputeTransport(Shipped(), Mixture(t, gases, atoms));
+    EXPECT_EQ(mixed.gases, count);
+    EXPECT_EQ(mixed.reactions, 0u);
+    EXPECT_LT(Relative(mixed.viscosity, alone.viscosity), 1e-7);
+    EXPECT_LT(Relative(mixed.frozenConductivity, alone.frozenConductivity), 1e-7);
+    EXPECT_LT(Relative(mixed.frozenCp, alone.frozenCp), 1e-12);
 }
 
 // The gases a calculation takes.
