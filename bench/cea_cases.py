@@ -49,6 +49,31 @@ TRAP_CASES = [
     ("Cold exit with ice and graphite: AN/PE 85/15 10000 psia", [(18, 85.0), (38, 15.0)], 10000.0, 0.01),
 ]
 
+# Closed vessels, NASA CEA's uv and tv problems on the same reactants (its
+# gases ideal): name, [(ingredient line, mass)], "uv" or "tv", loading
+# density g/cm3, temperature K (tv), ions.  Single-, double- and triple-base
+# gun propellants, a metallised composite with liquid alumina, a black-powder
+# like charge with condensed potassium salts, and a thin charge with ions.
+VESSEL_CASES = [
+    ("NC/NG 55/45 uv 0.2 g/cm3", [(48, 55.0), (50, 45.0)], "uv", 0.2, 0.0, False),
+    ("M1 NC/DNT/DBP/DPA 85/10/5/1 uv 0.2 g/cm3", [(158, 85.0), (176, 10.0), (40, 5.0), (228, 1.0)], "uv", 0.2, 0.0,
+     False),
+    ("NC/NG/NQ 28/22.5/49.5 uv 0.2 g/cm3", [(158, 28.0), (50, 22.5), (28, 49.5)], "uv", 0.2, 0.0, False),
+    ("HMX/GAP 70/30 uv 0.25 g/cm3", [(25, 70.0), (46, 30.0)], "uv", 0.25, 0.0, False),
+    ("AP/HTPB/Al 68/14/18 uv 0.1 g/cm3", [(41, 68.0), (42, 14.0), (1, 18.0)], "uv", 0.1, 0.0, False),
+    ("KNO3/sucrose 65/35 uv 0.05 g/cm3", [(20, 65.0), (11, 35.0)], "uv", 0.05, 0.0, False),
+    ("NC/NG 55/45 uv 0.002 g/cm3 with ions", [(48, 55.0), (50, 45.0)], "uv", 0.002, 0.0, True),
+    ("NC/NG 55/45 tv 3000 K 0.2 g/cm3", [(48, 55.0), (50, 45.0)], "tv", 0.2, 3000.0, False),
+    ("AP/HTPB/Al 68/14/18 tv 2500 K 0.1 g/cm3", [(41, 68.0), (42, 14.0), (1, 18.0)], "tv", 0.1, 2500.0, False),
+    ("KNO3/sucrose 65/35 tv 1500 K 0.05 g/cm3", [(20, 65.0), (11, 35.0)], "tv", 0.05, 1500.0, False),
+    # Condensed phases that trap a solver: fluorides and magnesium, lithium
+    # chloride, alumina melting beside graphite, a spinel beside magnesia.
+    ("Mg/PTFE/Viton 54/30/16 uv 0.2 g/cm3", [(2, 54.0), (141, 30.0), (148, 16.0)], "uv", 0.2, 0.0, False),
+    ("LP/HTPB/Al 68/14/18 uv 0.01 g/cm3", [(63, 68.0), (42, 14.0), (1, 18.0)], "uv", 0.01, 0.0, False),
+    ("AN/Al/C 80/7.4/12.6 uv 0.01 g/cm3", [(18, 80.0), (1, 7.4), (8, 12.6)], "uv", 0.01, 0.0, False),
+    ("AN/PEG/magnalium 68/16.5/15.5 uv 0.2 g/cm3", [(18, 68.0), (47, 16.5), (5, 15.5)], "uv", 0.2, 0.0, False),
+]
+
 
 def ingredients():
     rows = []

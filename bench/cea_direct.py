@@ -60,6 +60,19 @@ class Cea:
         self._run(reactants, problem, insert)
         return self._column(0, rocket=False)
 
+    def uv(self, reactants, density, ions=False, insert=()):
+        """The equilibrium at the reactants' internal energy in the volume of
+        a loading density (g/cm3): CEA's closed vessel, its gases ideal."""
+        self._run(reactants, "prob case=x uv rho,g/cc=%.12g%s" % (density, " ions" if ions else ""), insert)
+        return self._column(0, rocket=False)
+
+    def tv(self, reactants, temperature, density, ions=False, insert=()):
+        """The equilibrium at a temperature (K) in the volume of a loading
+        density (g/cm3)."""
+        self._run(reactants, "prob case=x tv t,k=%.12g rho,g/cc=%.12g%s" % (temperature, density, " ions" if ions else ""),
+                  insert)
+        return self._column(0, rocket=False)
+
     def hp(self, reactants, pressure_bar, ions=False):
         """The equilibrium at the reactants' enthalpy and the pressure (bar)."""
         self._run(reactants, "prob case=x hp p,bar=%.12g%s" % (pressure_bar, " ions" if ions else ""))

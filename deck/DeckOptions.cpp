@@ -63,6 +63,8 @@ const std::vector<DeckOptionKey>& DeckOptionKeys()
          "a diameter in micrometres, above 0 and at most 1000"},
         {"combustion_efficiency", "--combustion-efficiency", &DeckOptions::combustionEfficiency, 0.0, false, 1.0, true,
          "an efficiency above 0 and at most 1"},
+        {"vessel_loading_density_g_cm3", "--vessel", &DeckOptions::vesselLoadingDensity, 0.0, false, 2.0, true,
+         "a loading density in g/cm3, above 0 and at most 2"},
     };
     return keys;
 }

@@ -22,6 +22,9 @@ struct DeckOptions {
     std::optional<double> throatDiameterMm;      // throat_diameter_mm
     std::optional<double> particleDiameterUm;    // particle_diameter_um
     std::optional<double> combustionEfficiency;  // combustion_efficiency
+    // The closed vessel (engine/README.md): each run also burnt in a vessel
+    // at this loading density, g/cm3.
+    std::optional<double> vesselLoadingDensity;  // vessel_loading_density_g_cm3
 
     // No value set: the file is not written, or removed.
     bool Empty() const;

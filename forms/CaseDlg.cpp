@@ -29,6 +29,7 @@
 #include "IngredientDlg.h"
 #include "IngredientsWindow.h"
 #include "NozzleDlg.h"
+#include "VesselDlg.h"
 #include "ParametricDlg.h"
 #include "Resources.h"
 #include "GlobalRunTable.h"
@@ -124,6 +125,7 @@ void CCaseDlg::CreateMenus()
     QMenu* tools = m_menuBar->addMenu("&Tools");
     add(tools, "&Ingredients...", &CCaseDlg::OnIngredients);
     add(tools, "&Nozzle...", &CCaseDlg::OnNozzle);
+    add(tools, "&Closed vessel...", &CCaseDlg::OnVessel);
     add(tools, "&Optimise...", &CCaseDlg::OnOptimise);
     QMenu* help = m_menuBar->addMenu("&Help");
     add(help, "&Field help\tF1", [this] { OnHelpInfo(); });
@@ -471,6 +473,22 @@ void CCaseDlg::OnNozzle()
     else
         ShowStatus("nozzle: half-angle " + ExactNumberText(*m_extras.nozzleHalfAngleDeg).toStdString() +
                    " deg, throat " + ExactNumberText(*m_extras.throatDiameterMm).toStdString() + " mm");
+}
+
+void CCaseDlg::OnVessel()
+{
+    CVesselDlg dialog(m_extras, this);
+    const QPointer<QWidget> focused = focusWidget();
+    const bool taken = dialog.exec() == QDialog::Accepted;
+    RestoreFocus(focused);
+    if (!taken)
+        return;
+    m_extras = dialog.Extras();
+    if (!m_extras.vesselLoadingDensity)
+        ShowStatus("no closed vessel: the report has no closed-vessel section");
+    else
+        ShowStatus("closed vessel: loading density " + ExactNumberText(*m_extras.vesselLoadingDensity).toStdString() +
+                   " g/cm3");
 }
 
 void CCaseDlg::OnAboutButton()

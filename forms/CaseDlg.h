@@ -28,8 +28,8 @@ inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 // Beside each ingredient row the form names the row's ingredient from the
 // database; beside the fields it gives their units.  A menu bar above the
 // controls offers File (New, Open..., Save, Copy Data Files Here, Export,
-// the last eight cases, Exit), Run, Tools (Nozzle..., Optimise...) and Help;
-// a status line below them says what was done.
+// the last eight cases, Exit), Run, Tools (Nozzle..., Closed vessel...,
+// Optimise...) and Help; a status line below them says what was done.
 struct SavedCase;
 
 class CCaseDlg : public CDialog, public RunCaseHost {
@@ -66,6 +66,10 @@ public:
     // the deck and the case's copy; loading a case by name brings its own
     // back, or none.
     void OnNozzle();
+    // Tools > Closed vessel...: whether each run is also burnt in a closed
+    // vessel, and its loading density, in CVesselDlg; kept and written with
+    // the other inputs beyond the deck.
+    void OnVessel();
     const DeckOptions& Extras() const { return m_extras; }
 
     // File > Export > openMotor motor...: the case the last Run computed

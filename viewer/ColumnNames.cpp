@@ -26,6 +26,7 @@ const Place kPlaces[] = {
     {"frozen_throat_", "Throat", "frozen", "Throat"},
     {"frozen_exit_", "Exit", "frozen", "Exit"},
     {"closed_vessel_", "Closed vessel", "", "Closed vessel"},
+    {"vessel_", "Vessel", "", "Closed vessel"},
     {"chamber_", "Chamber", "", "Chamber"},
     {"throat_", "Throat", "", "Throat"},
     {"exit_", "Exit", "", "Exit"},
@@ -64,6 +65,7 @@ const Suffix kSuffixes[] = {
     {"_kg_m3", {QStringLiteral("kg/m\u00b3"), Dimension::None, 1.0}},
     {"_g_cm3", {QStringLiteral("g/cm\u00b3"), Dimension::None, 1.0}},
     {"_g_mol", {QStringLiteral("g/mol"), Dimension::None, 1.0}},
+    {"_mol_kg", {QStringLiteral("mol/kg"), Dimension::None, 1.0}},
     {"_ft_s", {QStringLiteral("ft/s"), Dimension::Velocity, kMetrePerFoot}},
     {"_m_s", {QStringLiteral("m/s"), Dimension::Velocity, 1.0}},
     {"_psia", {QStringLiteral("psia"), Dimension::Pressure, kPascalPerPsi}},
@@ -116,6 +118,13 @@ const Quantity kQuantities[] = {
     {"mole_fraction", "mole fraction", Kind::Property, Dimension::None},
     {"impetus", "impetus", Kind::Property, Dimension::None},
     {"covolume", "covolume", Kind::Property, Dimension::None},
+    // The closed vessel's: "Vessel force", "Vessel heat of explosion".
+    {"loading_density", "loading density", Kind::Property, Dimension::None},
+    {"ideal_pressure", "pressure, ideal gas", Kind::Property, Dimension::None},
+    {"force", "force", Kind::Property, Dimension::None},
+    {"gas", "gas", Kind::Property, Dimension::None},
+    {"heat_of_explosion", "heat of explosion, water liquid", Kind::Property, Dimension::None},
+    {"heat_of_explosion_water_gas", "heat of explosion, water gas", Kind::Property, Dimension::None},
     {"cstar", "c*", Kind::Performance, Dimension::None},
     {"cf", "CF", Kind::Performance, Dimension::None},
     {"area_ratio", "Ae/At", Kind::Performance, Dimension::None},
@@ -349,7 +358,8 @@ int ShownDecimals(const ColumnName& name, const Unit& shown)
         {"molecular_weight", 3}, {"gamma", 4}, {"cp", 4}, {"cv", 4}, {"cf", 4}, {"area_ratio", 4},
         {"mach", 3}, {"exit_mach", 3}, {"enthalpy", 2}, {"entropy", 4}, {"internal_energy", 2},
         {"prandtl", 4}, {"prandtl_number", 4}, {"condensed_fraction", 4}, {"condensed_mass_fraction", 4},
-        {"impetus", 1}, {"isp_efficiency", 4},
+        {"impetus", 1}, {"isp_efficiency", 4}, {"force", 1}, {"covolume", 4}, {"loading_density", 4},
+        {"gas", 4}, {"heat_of_explosion", 1}, {"heat_of_explosion_water_gas", 1},
     };
     for (const auto& entry : fixed) {
         if (stem == QLatin1String(entry.stem))

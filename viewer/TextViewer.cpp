@@ -45,6 +45,7 @@
 #include "ResultsPlot.h"
 #include "ResultsTable.h"
 #include "SpeciesPage.h"
+#include "VesselPage.h"
 #include "SummaryPage.h"
 #include "TableViews.h"
 
@@ -57,6 +58,7 @@ const char* const kReportPage = "Report";
 const char* const kSummaryPage = "Summary";
 const char* const kSpeciesPage = "Species";
 const char* const kPlotsPage = "Plots";
+const char* const kVesselPage = "Closed vessel";
 
 // What the window remembers from one start to the next.
 const char* const kUnitsKey = "units";
@@ -541,16 +543,33 @@ void TextViewer::LoadTables()
     }
     m_caseTable = *cases;
     m_speciesTable = ReadResultsTable(SpeciesTablePath(m_fileName)).value_or(ResultsTable{});
+    // The closed vessel's page while its table lies beside the report.
+    m_vesselTable = ReadResultsTable(VesselTablePath(m_fileName)).value_or(ResultsTable{});
+    if (m_vesselPage == nullptr) {
+        m_vesselPage = new VesselPage(m_tabs);
+        m_vesselPage->setObjectName(QStringLiteral("vesselPage"));
+    }
+    const int vesselTab = m_tabs->indexOf(m_vesselPage);
+    if (m_vesselTable.IsEmpty() && vesselTab >= 0)
+        m_tabs->removeTab(vesselTab);
+    else if (!m_vesselTable.IsEmpty() && vesselTab < 0)
+        m_tabs->addTab(m_vesselPage, tr(kVesselPage));
     m_componentNames = ComponentNamesOfReport(m_fileName, m_text->Text());
     // A page is filled when it is first shown after a (re)load: the window
     // paints sooner, and a page nobody looks at costs nothing.
-    m_stalePages = {m_summaryPage, m_speciesPage, m_plots};
+    m_stalePages = {m_summaryPage, m_speciesPage, m_plots, m_vesselPage};
     FillPage(m_tabs->currentWidget());
 }
 
 CaseFigures TextViewer::Figures() const
 {
     return CaseFigures(m_caseTable, m_componentNames, m_units);
+}
+
+VesselPage* TextViewer::Vessel()
+{
+    FillPage(m_vesselPage);
+    return m_vesselPage;
 }
 
 ResultsPlotPanel* TextViewer::Plots()
@@ -573,6 +592,8 @@ void TextViewer::FillPage(QWidget* page)
         m_speciesPage->SetTable(m_speciesTable, runs, RunLabels());
     } else if (page == m_plots) {
         m_plots->SetCase(Figures(), m_speciesTable);
+    } else if (page == m_vesselPage) {
+        m_vesselPage->SetTable(m_vesselTable, m_units);
     }
 }
 
@@ -607,7 +628,7 @@ void TextViewer::SetUnits(UnitSystem system)
     if (m_summaryPage == nullptr)
         return;
     m_summaryPage->SetUnits(system);
-    m_stalePages = {m_summaryPage, m_speciesPage, m_plots};
+    m_stalePages = {m_summaryPage, m_speciesPage, m_plots, m_vesselPage};
     FillPage(m_tabs->currentWidget());
     // Headers in the other units may be wider: the summary still shows whole.
     if (m_tabs->currentWidget() == m_summaryPage && !m_summaryPage->ShowsAllColumns()) {
@@ -694,7 +715,8 @@ void TextViewer::ShowPage(const QString& name)
 QByteArray TextViewer::Stamp() const
 {
     QByteArray stamp;
-    for (const QString& path : {m_fileName, CaseTablePath(m_fileName), SpeciesTablePath(m_fileName)}) {
+    for (const QString& path :
+         {m_fileName, CaseTablePath(m_fileName), SpeciesTablePath(m_fileName), VesselTablePath(m_fileName)}) {
         const QFileInfo info(path);
         stamp += QByteArray::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1) + ':'
                  + QByteArray::number(info.exists() ? info.size() : -1) + ';';

@@ -26,12 +26,15 @@ class QStackedWidget;
 class ReportView;
 class SpeciesPage;
 class SummaryPage;
+class VesselPage;
 
 // The results window: a read-only view of one text file, for the engine's
 // fixed-column reports (fixed-pitch font, no wrapping, find, print, print to
 // PDF and Save As) and, when the case's tables lie beside the report, the
 // pages "Summary" (the key figures of the runs in words and units,
-// sortable, copied as tab-separated text), "Species" and "Plots".  The
+// sortable, copied as tab-separated text), "Species" and "Plots", and
+// "Closed vessel" (the pressure against the loading density) when the runs
+// were burnt in a closed vessel.  The
 // choice of units (SI or US) is the whole window's and is remembered, as is
 // the window's size; the first window opens wide enough for the summary.
 // A file that cannot be shown gives a window that says why.  When the
@@ -82,6 +85,9 @@ public:
     CaseFigures Figures() const;
     SummaryPage* Summary() { return m_summaryPage; }
     SpeciesPage* Species() { return m_speciesPage; }
+    // The "Closed vessel" page, filled; shown while "<case>-vessel.csv" lies
+    // beside the report.
+    VesselPage* Vessel();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -136,6 +142,8 @@ private:
     QByteArray m_stamp;
     ResultsTable m_caseTable;
     ResultsTable m_speciesTable;
+    ResultsTable m_vesselTable;
+    VesselPage* m_vesselPage = nullptr;
     QSet<QWidget*> m_stalePages;
 
     QStackedWidget* m_pages = nullptr;

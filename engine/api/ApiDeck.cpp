@@ -38,6 +38,7 @@ bool TakeNozzleFlag(const std::vector<std::string>& arguments, std::size_t& k, N
     flags.throatDiameterMm = options.throatDiameterMm;
     flags.particleDiameterUm = options.particleDiameterUm;
     flags.combustionEfficiency = options.combustionEfficiency;
+    flags.vesselLoadingDensityGCm3 = options.vesselLoadingDensity;
     return true;
 }
 
@@ -52,6 +53,7 @@ DeckOutputs RunDeck(const Data& data, std::string_view deck, const std::string& 
     outputs.results = std::move(texts.results);
     outputs.caseTable = std::move(texts.caseTable);
     outputs.speciesTable = std::move(texts.speciesTable);
+    outputs.vesselTable = std::move(texts.vesselTable);
     outputs.messages = std::move(texts.messages);
     return outputs;
 }

@@ -100,6 +100,7 @@ DeckOptions OptionsOf(const NozzleInputs& inputs)
     options.throatDiameterMm = inputs.throatDiameterMm;
     options.particleDiameterUm = inputs.particleDiameterUm;
     options.combustionEfficiency = inputs.combustionEfficiency;
+    options.vesselLoadingDensity = inputs.vesselLoadingDensityGCm3;
     return options;
 }
 
@@ -152,6 +153,7 @@ State StateOf(const ChemicalSystem& system, const MixtureProperties& properties,
     state.temperature = properties.temperature;
     state.pressure = properties.pressure * kPascalPerBar;
     state.enthalpy = properties.enthalpy * 1000.0;
+    state.energy = properties.energy * 1000.0;
     state.entropy = properties.entropy * 1000.0;
     state.density = properties.density;
     state.molecularWeight = properties.molecularWeight / 1000.0;

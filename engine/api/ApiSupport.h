@@ -42,6 +42,16 @@ IngredientInfo InfoOf(const Ingredient& ingredient, int number);
 // run tells it.
 Result<PropellantInput> EngineInput(const Data& data, const Propellant& propellant);
 
+// A propellant mixed and its products' system.
+struct Products {
+    ::Propellant propellant;
+    ChemicalSystem system;
+};
+
+// The same checks and failures as a deck's run: the initial temperature,
+// the propellant, an element without products.
+Result<Products> ProductsOf(const Data& data, const PropellantInput& input, const Propellant& propellant, bool ions);
+
 // A pressure in Pa as the engine takes it, in bar, through psia as a deck's.
 double EngineBar(double pascal);
 

@@ -15,6 +15,8 @@
 #include "DataFiles.h"
 #include "DeckReader.h"
 #include "Delivered.h"
+#include "VesselCsv.h"
+#include "VesselRuns.h"
 #include "EngineData.h"
 #include "FileText.h"
 #include "IngredientDatabase.h"
@@ -98,6 +100,8 @@ DeckTexts TextsOf(const CaseOutcome& outcome)
     texts.results = FormatResultsCsv(&outcome);
     texts.caseTable = CaseCsvText(&outcome);
     texts.speciesTable = SpeciesCsvText(&outcome);
+    if (HasVesselSweep(outcome))
+        texts.vesselTable = FormatVesselCsv(outcome);
     texts.messages = ProblemsOf(outcome);
     return texts;
 }
@@ -237,6 +241,7 @@ private:
     int Compute(CaseOutcome outcome, const DeckOptions& extras)
     {
         AddDeliveredPerformance(outcome, extras);
+        AddClosedVessel(outcome, extras);
         return Write(TextsOf(outcome));
     }
 
@@ -339,7 +344,14 @@ private:
                 Say("cannot write the report " + path + ": " + failure);
                 return false;
             }
-            const std::vector<std::string> problems = WriteCaseCsvFiles(texts.caseTable, texts.speciesTable, path);
+            std::vector<std::string> problems = WriteCaseCsvFiles(texts.caseTable, texts.speciesTable, path);
+            // "<case>-vessel.csv" with a closed vessel; without, no table of
+            // an earlier Run stays beside the new report.
+            const std::string vessel = VesselCsvPath(path);
+            if (texts.vesselTable.empty())
+                std::remove(vessel.c_str());
+            else if (!WriteFileText(vessel, texts.vesselTable, &failure))
+                problems.push_back("cannot write the results table " + vessel + ": " + failure);
             for (const std::string& problem : problems)
                 Say(problem);
             if (!problems.empty())
@@ -445,6 +457,7 @@ DeckTexts RunDeckText(const EngineData& data, std::string_view text, const std::
     } else {
         CaseOutcome outcome = ComputeDeck(data, deck.deck, true, DataSpread::Propagate);
         AddDeliveredPerformance(outcome, extras);
+        AddClosedVessel(outcome, extras);
         texts = TextsOf(outcome);
     }
     texts.caseName = heading.caseName;

@@ -62,6 +62,7 @@ struct DeckTexts {
     std::string results;              // the results file
     std::string caseTable;            // "<case>.csv"
     std::string speciesTable;         // "<case>-species.csv"
+    std::string vesselTable;          // "<case>-vessel.csv"; empty without a closed vessel
     std::vector<std::string> messages;  // what the program tells on its errors stream, in order
 };
 

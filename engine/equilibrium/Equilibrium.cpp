@@ -68,9 +68,18 @@ EquilibriumResult Solver::Finish(EquilibriumResult&& result)
 
 void Solver::SyncMoles()
 {
-    m_x.gasMoles = std::exp(m_lnn);
-    for (std::size_t j = 0; j < m_s.gasCount; ++j)
+    double sum = 0.0;
+    for (std::size_t j = 0; j < m_s.gasCount; ++j) {
         m_x.moles[j] = std::exp(m_lnN[j]);
+        sum += m_x.moles[j];
+    }
+    // In a held volume n is the gases' sum, the traces held out and the
+    // charge's last correction included, and the pressure is theirs.
+    if (m_volume && sum > 0.0) {
+        m_lnn = std::log(sum);
+        TakePressureOfVolume();
+    }
+    m_x.gasMoles = std::exp(m_lnn);
     m_x.lnMoles = m_lnN;
 }
 
@@ -119,6 +128,12 @@ EquilibriumResult SolveFrom(const ChemicalSystem& system, const Conditions& cond
 
 }  // namespace
 
+double PressureOfVolume(double gasMoles, double temperature, double volume)
+{
+    // n mol/g, 1000 g/kg, over V m3/kg: Pa, and 1e5 Pa a bar.
+    return gasMoles * 1000.0 * kGasConstant * temperature / volume / 1e5;
+}
+
 namespace {
 
 // The condensed species of a state taken outside its fitted range (see
@@ -136,21 +151,25 @@ std::size_t TakenOutside(const ChemicalSystem& s, const Composition& x, const En
 }
 
 // Whether state a is the better equilibrium of the held property: the
-// larger entropy at the same enthalpy, the smaller enthalpy at the same
-// entropy, the smaller Gibbs energy at the same temperature.
-bool Better(const EquilibriumResult& a, const EquilibriumResult& b, Held held)
+// larger entropy at the same enthalpy or internal energy, the smaller
+// enthalpy at the same entropy, the smaller Gibbs (Helmholtz, in a held
+// volume) energy at the same temperature.
+bool Better(const EquilibriumResult& a, const EquilibriumResult& b, Held held, bool inVolume)
 {
     const MixtureProperties& p = a.properties;
     const MixtureProperties& q = b.properties;
     switch (held) {
     case Held::Enthalpy:
+    case Held::Energy:
         return p.entropy > q.entropy * (1.0 + 1e-9);
     case Held::Entropy:
         return p.enthalpy < q.enthalpy - 1e-9 * std::fabs(q.enthalpy);
     case Held::Temperature:
         break;
     }
-    const double g = p.enthalpy - p.temperature * p.entropy, h = q.enthalpy - q.temperature * q.entropy;
+    // At a held volume the Helmholtz energy U - T S, else the Gibbs energy.
+    const double g = (inVolume ? p.energy : p.enthalpy) - p.temperature * p.entropy;
+    const double h = (inVolume ? q.energy : q.enthalpy) - q.temperature * q.entropy;
     return g < h - 1e-9 * std::fabs(h);
 }
 
@@ -173,7 +192,7 @@ EquilibriumResult WithoutTakenOutside(const ChemicalSystem& system, const Condit
     EquilibriumResult other = Solver(system, conditions, &start, options, outside).Run();
     other.iterations += result.iterations;
     if (other.converged && (conditions.held != Held::Entropy || other.properties.gasMoles >= options.leastGasMoles) &&
-        Better(other, result, conditions.held))
+        Better(other, result, conditions.held, conditions.volume > 0.0))
         return other;
     return std::move(result);
 }
@@ -183,6 +202,15 @@ EquilibriumResult WithoutTakenOutside(const ChemicalSystem& system, const Condit
 EquilibriumResult SolveEquilibrium(const ChemicalSystem& system, const Conditions& conditions,
                                    const Composition* start, const EngineOptions& options)
 {
+    const bool volume = conditions.volume > 0.0;
+    const bool fits = volume ? conditions.held == Held::Energy || conditions.held == Held::Temperature
+                             : conditions.held != Held::Energy;
+    if (!fits) {
+        EquilibriumResult refused;
+        refused.failure = volume ? "a held volume goes with a held temperature or internal energy"
+                                 : "a held internal energy goes with a held volume";
+        return refused;
+    }
     EquilibriumResult result =
         WithoutTakenOutside(system, conditions, SolveFrom(system, conditions, start, options), options);
     if (start != nullptr || !options.linearStart ||

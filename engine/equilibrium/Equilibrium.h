@@ -10,16 +10,27 @@
 #include "MixtureProperties.h"
 #include "ThermoData.h"
 
-// What the equilibrium holds fixed besides the pressure.
-enum class Held { Temperature, Enthalpy, Entropy };
+// What the equilibrium holds fixed besides the pressure or the volume: the
+// temperature, enthalpy or entropy with the pressure, the temperature or
+// internal energy with the volume (a closed vessel).
+enum class Held { Temperature, Enthalpy, Entropy, Energy };
 
 struct Conditions {
     Held held = Held::Enthalpy;
-    double pressure = 1.0;      // bar
+    double pressure = 1.0;      // bar, held unless the volume is
+    // m3/kg of the whole mixture, held in place of the pressure when above 0
+    // (the gases fill it, the condensed phases taking no room, as NASA's CEA
+    // has them); the pressure is then the gases' n R T / V.  Held with the
+    // temperature or the internal energy.
+    double volume = 0.0;
     double temperature = 0.0;   // K, when held (else the first estimate, 0 for the default)
     double enthalpy = 0.0;      // J/g, when held
     double entropy = 0.0;       // J/(g K), when held
+    double energy = 0.0;        // J/g, internal energy, when held
 };
+
+// The pressure (bar) of N mol/g of gas at T (K) in V (m3/kg).
+double PressureOfVolume(double gasMoles, double temperature, double volume);
 
 struct EquilibriumResult {
     bool converged = false;

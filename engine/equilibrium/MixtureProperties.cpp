@@ -103,6 +103,7 @@ MixtureProperties FrozenProperties(double t, double pressure, double n, double c
     r.gasMoles = n;
     r.molecularWeight = 1.0 / n;
     r.enthalpy = hRT * kGasConstant * t;
+    r.energy = (hRT - n) * kGasConstant * t;
     r.entropy = sR * kGasConstant;
     r.density = pressure * 1e5 / (n * 1000.0 * kGasConstant * t);
     r.cpFrozen = cpR * kGasConstant;

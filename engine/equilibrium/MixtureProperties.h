@@ -26,6 +26,7 @@ struct MixtureProperties {
     double gasMoles = 0.0;           // mol/g
     double molecularWeight = 0.0;    // g per mole of gas (1/n)
     double enthalpy = 0.0;           // J/g
+    double energy = 0.0;             // J/g, internal: H - n R T (the condensed phases' P V left out)
     double entropy = 0.0;            // J/(g K)
     double density = 0.0;            // kg/m3, gas volume only
     double cpEquilibrium = 0.0;      // J/(g K)

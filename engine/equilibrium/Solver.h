@@ -95,6 +95,7 @@ private:
     void SyncMoles();
 
     // SolverSetUp.cpp
+    double FirstGasMoles() const;
     bool StartFromLinearProgramme();
     void StartTraceElementsSmall();
 
@@ -105,6 +106,7 @@ private:
     [[gnu::always_inline]] inline void Assemble(const Terms& e, bool withT, LinearSystem& ls) const;
     [[gnu::always_inline]] inline void AssembleEnthalpyRow(const Terms& e, LinearSystem& ls) const;
     [[gnu::always_inline]] inline void AssembleEntropyRow(const Terms& e, LinearSystem& ls) const;
+    inline void AssembleVolumeRows(const Terms& e, bool withT, LinearSystem& ls) const;
     [[gnu::always_inline]] inline void GasSteps(const Terms& e, const std::vector<double>& x, double dlnn,
                                                 double dlnT, std::vector<double>& dlnN) const;
     [[gnu::always_inline]] inline bool Converged(const Terms& e, const std::vector<double>& x,
@@ -119,6 +121,8 @@ private:
     bool SolveRegularised(const Terms& e, bool withT, LinearSystem& ls, std::vector<double>& x);
     std::vector<char> AlikeElements(const Terms& e) const;
     Step Newton();
+    void TakeGasMolesAsTheirSum();
+    void TakePressureOfVolume();
 
     // SolverTraces.h
     inline void HoldOutTraces();
@@ -153,6 +157,9 @@ private:
     const ChemicalSystem& m_s;
     Conditions m_c;
     const EngineOptions& m_o;
+    // The volume is held, not the pressure: ln n is the gases' sum, not an
+    // unknown of the step, and the pressure follows from it.
+    const bool m_volume;
     Composition m_x;
     double m_lnn = 0.0;
     std::vector<double> m_lnN;

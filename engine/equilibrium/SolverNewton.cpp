@@ -121,6 +121,10 @@ void Solver::Assemble(const Terms& e, bool withT, LinearSystem& ls) const
             ls.A(m + q, iT) = e.p[e.cond[q]].h;
         ls.B(m + q) = e.mu[e.cond[q]];
     }
+    if (m_volume) {
+        AssembleVolumeRows(e, withT, ls);
+        return;
+    }
     ls.A(iN, iN) = e.sumN - e.n;
     if (withT)
         ls.A(iN, iT) = e.sumNH;
@@ -129,6 +133,37 @@ void Solver::Assemble(const Terms& e, bool withT, LinearSystem& ls) const
         AssembleEnthalpyRow(e, ls);
     else if (m_c.held == Held::Entropy)
         AssembleEntropyRow(e, ls);
+}
+
+// The volume held (NASA RP-1311, the volume problems): ln n is no unknown,
+// the gases' chemical potentials taking ln(n_j R T / V) in place of
+// ln(n_j / n) + ln P, so that a gas's change with temperature is U_j/RT =
+// H_j/RT - 1, not H_j/RT.  The row and column of dln n are kept, as one on
+// the diagonal, so that the unknowns stand where the pressure's do; the
+// energy row is that of the internal energy,
+//   sum_i (sum_j a_ij n_j U_j/RT) pi_i + sum_c H_c/RT dn_c
+//     + (sum_j n_j Cv_j/R + sum_j n_j (U_j/RT)^2 + sum_c n_c Cp_c/R) dln T
+//   = (u0 - u)/RT + sum_j n_j (U_j/RT)(mu_j/RT),
+// the condensed phases' P V left out, as their volume is.
+void Solver::AssembleVolumeRows(const Terms& e, bool withT, LinearSystem& ls) const
+{
+    const std::size_t m = m_s.ElementCount(), nc = e.cond.size(), iN = m + nc, iT = m + nc + 1;
+    for (std::size_t k = 0; k < m; ++k) {
+        ls.A(k, iN) = 0.0;
+        ls.A(iN, k) = 0.0;
+        if (withT)
+            ls.A(k, iT) = e.gasH[k] - e.gasB[k];
+    }
+    ls.A(iN, iN) = 1.0;
+    ls.B(iN) = 0.0;
+    if (!withT)
+        return;
+    for (std::size_t i = 0; i < m; ++i)
+        ls.A(iT, i) = e.gasH[i] - e.gasB[i];
+    for (std::size_t q = 0; q < nc; ++q)
+        ls.A(iT, m + q) = e.p[e.cond[q]].h;
+    ls.A(iT, iT) = e.sumNCp + e.sumNHH - 2.0 * e.sumNH;
+    ls.B(iT) = m_c.energy / (kGasConstant * m_x.temperature) - e.sumNHAll + e.sumN + e.sumNHMu - e.sumNMu;
 }
 
 void Solver::AssembleEnthalpyRow(const Terms& e, LinearSystem& ls) const
@@ -160,11 +195,13 @@ void Solver::GasSteps(const Terms& e, const std::vector<double>& x, double dlnn,
                       std::vector<double>& dlnN) const
 {
     dlnN.resize(m_s.gasCount);
+    // With the volume held a gas moves with U_j/RT = H_j/RT - 1.
+    const double energyShift = m_volume ? 1.0 : 0.0;
     for (std::size_t j : m_gases) {
         double sum = 0.0;
         for (std::size_t t = m_terms.start[j]; t < m_terms.start[j + 1]; ++t)
             sum += m_terms.count[t] * x[m_terms.element[t]];
-        dlnN[j] = -e.mu[j] + sum + dlnn + e.p[j].h * dlnT;
+        dlnN[j] = -e.mu[j] + sum + dlnn + (e.p[j].h - energyShift) * dlnT;
     }
 }
 
@@ -261,6 +298,10 @@ void Solver::Apply(const Terms& e, const std::vector<double>& x, const std::vect
     if (m_c.held != Held::Temperature) {
         m_x.temperature = std::clamp(m_x.temperature * std::exp(lambda * dlnT), m_o.lowestTemperature,
                                      m_o.highestTemperature);
+    }
+    if (m_volume) {
+        TakeGasMolesAsTheirSum();
+        TakePressureOfVolume();
     }
     const std::size_t m = m_s.ElementCount();
     for (std::size_t q = 0; q < e.cond.size(); ++q)
@@ -387,4 +428,22 @@ Solver::Step Solver::Newton()
         }
     }
     return Step::Diverged;
+}
+
+// With the volume held, n is the sum of the gases in the iteration (those
+// held out are under 1e-10 of it).
+void Solver::TakeGasMolesAsTheirSum()
+{
+    double sum = 0.0;
+    for (std::size_t j : m_gases)
+        sum += std::exp(m_lnN[j]);
+    if (sum > 0.0)
+        m_lnn = std::log(sum);
+}
+
+// The pressure of the gases in the held volume, from n and T: the chemical
+// potentials ln(n_j / n) + ln P are then ln(n_j R T / V).
+void Solver::TakePressureOfVolume()
+{
+    m_x.pressure = PressureOfVolume(std::exp(m_lnn), m_x.temperature, m_c.volume);
 }

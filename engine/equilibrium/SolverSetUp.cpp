@@ -8,7 +8,8 @@
 
 Solver::Solver(const ChemicalSystem& system, const Conditions& conditions, const Composition* start,
                const EngineOptions& options, std::size_t leftOut)
-    : m_s(system), m_c(conditions), m_o(options), m_terms(TermsOf(system, m_ownTerms))
+    : m_s(system), m_c(conditions), m_o(options), m_volume(conditions.volume > 0.0),
+      m_terms(TermsOf(system, m_ownTerms))
 {
     const std::size_t count = system.SpeciesCount();
     m_excluded.assign(count, 0);
@@ -27,6 +28,8 @@ Solver::Solver(const ChemicalSystem& system, const Conditions& conditions, const
         m_x = *start;
     } else {
         m_x.temperature = conditions.temperature > 0.0 ? conditions.temperature : options.startTemperature;
+        if (m_volume)
+            m_c.pressure = PressureOfVolume(FirstGasMoles(), m_x.temperature, conditions.volume);
         m_x.moles.assign(count, 0.0);
         m_x.active.assign(count, 0);
         if (!options.linearStart || !StartFromLinearProgramme()) {
@@ -41,6 +44,8 @@ Solver::Solver(const ChemicalSystem& system, const Conditions& conditions, const
     m_x.pressure = conditions.pressure;
     m_x.lagrange.assign(system.ElementCount(), 0.0);
     m_lnn = std::log(std::max(m_x.gasMoles, 1e-12));
+    if (m_volume)
+        TakePressureOfVolume();
     if (m_x.lnMoles.size() == system.gasCount) {
         m_lnN = m_x.lnMoles;
     } else {
@@ -57,6 +62,18 @@ Solver::Solver(const ChemicalSystem& system, const Conditions& conditions, const
     for (std::size_t j = 0; j < system.gasCount; ++j)
         m_gases.push_back(j);
     HoldOutTraces();
+}
+
+// A guess of the gas moles per gram before any is known, for the pressure
+// of a first estimate in a held volume: about one gas molecule for every two
+// atoms, as CO, H2O, N2 and H2 make of a propellant of C, H, N and O.  The
+// iteration corrects it in a few steps.
+double Solver::FirstGasMoles() const
+{
+    double atoms = 0.0;
+    for (double amount : m_s.elementMoles)
+        atoms += std::fabs(amount);
+    return 0.5 * atoms;
 }
 
 // A start from cold near the answer at the start temperature and

@@ -160,6 +160,33 @@ void CondensedColumn(std::vector<Column>& columns, const std::string& prefix,
                        }});
 }
 
+// The closed vessel, empty without a loading density or where it did not
+// converge (the loading density stays).
+void VesselColumns(std::vector<Column>& columns)
+{
+    columns.push_back({"vessel_loading_density_g_cm3", [](const RunView& v) -> Value {
+                           return v.run.vessel ? Value(v.run.vessel->loadingDensity) : std::nullopt;
+                       }});
+    const auto of = [](double (*get)(const VesselResult&)) {
+        return [get](const RunView& v) -> Value {
+            return v.run.vessel && v.run.vessel->converged ? Value(get(*v.run.vessel)) : std::nullopt;
+        };
+    };
+    columns.push_back({"vessel_temperature_K", of([](const VesselResult& r) { return r.state.properties.temperature; })});
+    columns.push_back({"vessel_pressure_MPa", [](const RunView& v) -> Value {
+                           const std::optional<VesselResult>& r = v.run.vessel;
+                           return r && r->converged && r->nobleAbelPressure > 0.0 ? Value(r->nobleAbelPressure / 10.0)
+                                                                                    : std::nullopt;
+                       }});
+    columns.push_back({"vessel_ideal_pressure_MPa", of([](const VesselResult& r) { return r.idealPressure / 10.0; })});
+    columns.push_back({"vessel_force_J_g", of([](const VesselResult& r) { return r.force; })});
+    columns.push_back({"vessel_covolume_cm3_g", of([](const VesselResult& r) { return r.covolume.covolume; })});
+    columns.push_back({"vessel_gas_mol_kg", of([](const VesselResult& r) { return r.gasMoles * 1000.0; })});
+    columns.push_back({"vessel_heat_of_explosion_J_g", of([](const VesselResult& r) { return r.heatWaterLiquid; })});
+    columns.push_back(
+        {"vessel_heat_of_explosion_water_gas_J_g", of([](const VesselResult& r) { return r.heatWaterGas; })});
+}
+
 // Columns added later come after all the others, so that a reader of the
 // earlier tables finds every column where it was.
 void LaterColumns(std::vector<Column>& columns)
@@ -192,6 +219,7 @@ void LaterColumns(std::vector<Column>& columns)
     columns.push_back({"isp_efficiency", [](const RunView& v) -> Value {
                            return v.run.delivered ? v.run.delivered->efficiency : std::nullopt;
                        }});
+    VesselColumns(columns);
 }
 
 std::vector<Column> FigureColumns(int components)

@@ -11,7 +11,8 @@
 //                         (pressures, each component's mass) and every figure
 //                         of the chamber, throat and exit, shifting and frozen,
 //                         then the delivered Isp and its efficiency (empty
-//                         without nozzle inputs);
+//                         without nozzle inputs) and the closed vessel's
+//                         figures (empty without a loading density);
 //   "<case>-species.csv"  one row per run and species: the mole fraction at
 //                         the chamber, throat and exit (shifting equilibrium),
 //                         condensed species marked.

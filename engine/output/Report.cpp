@@ -546,7 +546,77 @@ void GasAndCondensedLines(const CaseOutcome& outcome, const RunOutcome& run, con
     CondensedLines(run, columns, lines);
 }
 
+Lines RocketLines(const CaseOutcome& outcome, const RunOutcome& run);
+
+// The charge burnt in a closed vessel at the options' loading density: the
+// isochoric flame, the pressures, force, covolume, heat of explosion and the
+// products.
+void VesselLines(const CaseOutcome& outcome, const RunOutcome& run, Lines& lines)
+{
+    const VesselResult& v = *run.vessel;
+    lines.Printf("CLOSED VESSEL (constant volume; loading density %.4f g/cm3, %.4f cm3/g)", v.loadingDensity,
+                 1.0 / v.loadingDensity);
+    if (!v.converged) {
+        lines.Add("  not computed: " + v.failure);
+        return;
+    }
+    const MixtureProperties& p = v.state.properties;
+    lines.Printf("  %-44s %12.2f", "Isochoric flame temperature, K", p.temperature);
+    lines.Printf("  %-44s %12.3f", "Pressure, ideal gas (n R T / V), MPa", v.idealPressure / 10.0);
+    if (v.nobleAbelPressure > 0.0)
+        lines.Printf("  %-44s %12.3f", "Pressure, Noble-Abel (n R T / (V - eta)), MPa", v.nobleAbelPressure / 10.0);
+    else
+        lines.Printf("  %-44s %s", "Pressure, Noble-Abel (n R T / (V - eta)), MPa", "-  (the covolume fills the vessel)");
+    lines.Printf("  %-44s %12.1f", "Force (impetus) f = n R T, J/g", v.force);
+    lines.Printf("  %-44s %12.4f", "Covolume eta, cm3/g", v.covolume.covolume);
+    lines.Printf("  %-44s %12.2f", "  second virial coefficient B, cm3/mol", v.covolume.secondVirial);
+    lines.Printf("  %-44s %12.2f", "  gas moles with a potential, percent", v.covolume.covered * 100.0);
+    lines.Printf("  %-44s %12.4f", "Gas, mol/kg", v.gasMoles * 1000.0);
+    lines.Printf("  %-44s %12.3f", "Molecular weight, mixture (1/n)", p.molecularWeight);
+    lines.Printf("  %-44s %12.4f", "Gamma, frozen (Cp/Cv)", p.gammaFrozen);
+    lines.Printf("  %-44s %12.1f", "Heat of explosion, water liquid, J/g", v.heatWaterLiquid);
+    lines.Printf("  %-44s %12.1f", "Heat of explosion, water gas, J/g", v.heatWaterGas);
+    lines.Add("");
+    const FlowPoint flame{p, v.state.composition};
+    CompositionTable(run, {{"VESSEL", &flame}}, outcome.options.listAllSpecies, lines);
+    lines.Add("  (equilibrium at the charge's internal energy in the vessel's volume, the");
+    lines.Add("   gases ideal and filling it, the condensed phases taking no room, as NASA's");
+    lines.Add("   CEA has them; heat of explosion: the products, the flame's composition,");
+    lines.Add("   cooled at constant volume to 298.15 K)");
+    WrappedLines(lines, std::string("  Covolume: ") + kCovolumeSource + ".", "    ");
+    if (run.vesselSweep.empty())
+        return;
+    lines.Add("");
+    lines.Add("  PRESSURE AGAINST LOADING DENSITY");
+    lines.Add("    Density, g/cm3      T, K   P ideal, MPa  P Noble-Abel, MPa   Force, J/g");
+    for (const VesselResult& point : run.vesselSweep) {
+        std::string& text = lines.Open();
+        PrintfAppend(text, "    %14.4f", point.loadingDensity);
+        if (!point.converged) {
+            text += "  not computed: " + point.failure;
+        } else {
+            PrintfAppend(text, " %9.2f %14.3f", point.state.properties.temperature, point.idealPressure / 10.0);
+            if (point.nobleAbelPressure > 0.0)
+                PrintfAppend(text, " %18.3f", point.nobleAbelPressure / 10.0);
+            else
+                PrintfAppend(text, " %18s", "-");
+            PrintfAppend(text, " %12.1f", point.force);
+        }
+        lines.Close();
+    }
+}
+
 Lines RunLines(const CaseOutcome& outcome, const RunOutcome& run)
+{
+    Lines lines = RocketLines(outcome, run);
+    if (run.vessel) {
+        lines.Add("");
+        VesselLines(outcome, run, lines);
+    }
+    return lines;
+}
+
+Lines RocketLines(const CaseOutcome& outcome, const RunOutcome& run)
 {
     Lines lines;
     lines.Printf("RUN %d   chamber pressure %.3f psia (%.4f atm), exhaust pressure %.3f psia (%.4f atm)",
@@ -651,6 +721,33 @@ Lines SummaryLines(const CaseOutcome& outcome)
     return lines;
 }
 
+Lines VesselSummaryLines(const CaseOutcome& outcome)
+{
+    Lines lines;
+    lines.Printf("SUMMARY OF RUNS, CLOSED VESSEL (loading density %.4f g/cm3; T K, P MPa,",
+                 *outcome.extras.vesselLoadingDensity);
+    lines.Add("                 force J/g, covolume cm3/g, heat of explosion J/g water liquid)");
+    lines.Add(" Run        Tv   P ideal  P Noble-Abel    Force  Covolume   Gas mol/kg      Q");
+    for (const RunOutcome& run : outcome.runs) {
+        std::string& text = lines.Open();
+        PrintfAppend(text, " %3d", run.run);
+        if (!run.vessel || !run.vessel->converged) {
+            text += "  not computed";
+        } else {
+            const VesselResult& v = *run.vessel;
+            PrintfAppend(text, " %9.1f %9.2f", v.state.properties.temperature, v.idealPressure / 10.0);
+            if (v.nobleAbelPressure > 0.0)
+                PrintfAppend(text, " %12.2f", v.nobleAbelPressure / 10.0);
+            else
+                PrintfAppend(text, " %12s", "-");
+            PrintfAppend(text, " %8.1f %9.4f %12.3f %8.1f", v.force, v.covolume.covolume, v.gasMoles * 1000.0,
+                         v.heatWaterLiquid);
+        }
+        lines.Close();
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::string FormatReport(const CaseOutcome& outcome)
@@ -670,6 +767,8 @@ std::string FormatReport(const CaseOutcome& outcome)
         pages.Block(RunLines(outcome, run));
     if (outcome.runs.size() > 1)
         pages.Block(SummaryLines(outcome));
+    if (outcome.runs.size() > 1 && outcome.extras.vesselLoadingDensity)
+        pages.Block(VesselSummaryLines(outcome));
     return pages.Text();
 }
 

@@ -16,6 +16,10 @@ const char* const kColumns[] = {
     "frozen_area_ratio", "frozen_cstar_m_s", "frozen_isp_m_s", "frozen_isp_vacuum_m_s",
     // The delivered-performance estimate, empty without nozzle inputs.
     "delivered_isp_N_s_kg", "isp_efficiency",
+    // The closed vessel, empty without a loading density (the heat of
+    // explosion with the water liquid, as a calorimetric bomb gives it).
+    "vessel_loading_density_g_cm3", "vessel_temperature_K", "vessel_pressure_MPa", "vessel_ideal_pressure_MPa",
+    "vessel_force_J_g", "vessel_covolume_cm3_g", "vessel_gas_mol_kg", "vessel_heat_of_explosion_J_g",
 };
 
 // Always with a decimal point, in the C locale's notation.
@@ -24,6 +28,24 @@ std::string Number(std::optional<double> value)
     if (!value || !std::isfinite(*value))
         return "";
     return PrintfText("%#.7g", *value);
+}
+
+// The closed vessel's figures; the loading density alone where the vessel
+// failed, and the real-gas pressure empty where the covolume fills it.
+void AddVessel(const RunOutcome& run, std::vector<std::optional<double>>& values)
+{
+    const std::optional<VesselResult>& v = run.vessel;
+    const bool done = v && v->converged;
+    auto when = [done](double value) { return done ? std::optional<double>(value) : std::nullopt; };
+    values.push_back(v ? std::optional<double>(v->loadingDensity) : std::nullopt);
+    values.push_back(when(done ? v->state.properties.temperature : 0.0));
+    values.push_back(done && v->nobleAbelPressure > 0.0 ? std::optional<double>(v->nobleAbelPressure / 10.0)
+                                                         : std::nullopt);
+    values.push_back(when(done ? v->idealPressure / 10.0 : 0.0));
+    values.push_back(when(done ? v->force : 0.0));
+    values.push_back(when(done ? v->covolume.covolume : 0.0));
+    values.push_back(when(done ? v->gasMoles * 1000.0 : 0.0));
+    values.push_back(when(done ? v->heatWaterLiquid : 0.0));
 }
 
 std::string Line(const CaseOutcome& outcome, const RunOutcome& run)
@@ -41,7 +63,7 @@ std::string Line(const CaseOutcome& outcome, const RunOutcome& run)
     double densityIsp = 0.0;
     if (exits)
         densityIsp = s.isp / kStandardGravity * std::pow(run.propellant->density, outcome.deck.densityExponent);
-    const std::vector<std::optional<double>> values{
+    std::vector<std::optional<double>> values{
         run.chamberPsia, run.exitPsia,
         when(chamber, c.temperature), when(chamber, c.molecularWeight), when(chamber, c.gammaEquilibrium),
         when(chamber, c.cpEquilibrium),
@@ -54,6 +76,7 @@ std::string Line(const CaseOutcome& outcome, const RunOutcome& run)
         run.delivered ? run.delivered->deliveredIsp : std::nullopt,
         run.delivered ? run.delivered->efficiency : std::nullopt,
     };
+    AddVessel(run, values);
     std::string line = std::to_string(run.run) + "," + run.status;
     for (const std::optional<double>& value : values) {
         line += ',';

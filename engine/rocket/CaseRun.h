@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClosedVessel.h"
 #include "DataUncertainty.h"
 #include "DeckOptions.h"
 #include "DeckReader.h"
@@ -51,6 +52,12 @@ struct RunOutcome {
     // The delivered-performance estimate, when the deck's options give a
     // nozzle and the run computed its expansions (Delivered.h).
     std::optional<DeliveredEstimate> delivered;
+    // The charge burnt in a closed vessel, when the deck's options give a
+    // loading density and the run's products' system was built (VesselRuns.h).
+    std::optional<VesselResult> vessel;
+    // The same charge at the loading densities of VesselSweepDensities,
+    // for the pressure against the loading density.
+    std::vector<VesselResult> vesselSweep;
 };
 
 struct CaseOutcome {

@@ -16,6 +16,7 @@ TEST(DeckOptions, WrittenFileReadsBackExactly)
     options.throatDiameterMm = 25.4 / 3.0;
     options.particleDiameterUm = 4.25;
     options.combustionEfficiency = 0.97;
+    options.vesselLoadingDensity = 0.2 / 3.0;
     const DeckOptionsReading reading = ReadDeckOptions(FormatDeckOptions(options));
     ASSERT_TRUE(reading.ok()) << reading.Account("input.opt");
     EXPECT_EQ(reading.options, options);

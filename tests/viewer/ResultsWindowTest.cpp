@@ -26,6 +26,7 @@
 #include "ReportView.h"
 #include "ResultsPlot.h"
 #include "TextViewer.h"
+#include "VesselPage.h"
 #include "ViewerServer.h"
 
 namespace {
@@ -43,6 +44,18 @@ const QByteArray kSpeciesTable =
     "run,species,phase,chamber_mole_fraction,shifting_throat_mole_fraction,shifting_exit_mole_fraction\n"
     "1,CO,gas,0.2,0.19,0.18\n"
     "1,AL2O3(L),condensed,0.05,0.06,0.07\n";
+
+// Two runs burnt in a closed vessel at three loading densities, out of
+// order; run 2 has no Noble-Abel pressure at the densest.
+const QByteArray kVesselTable =
+    "run,loading_density_g_cm3,temperature_K,pressure_MPa,ideal_pressure_MPa,force_J_g,covolume_cm3_g,"
+    "gas_mol_kg,heat_of_explosion_J_g\n"
+    "1,0.2,2500,240,190,950,1.1,44,3000\n"
+    "1,0.05,2490,50,47,940,1.1,44,2990\n"
+    "1,0.1,2495,105,94,945,1.1,44,2995\n"
+    "2,0.05,3000,60,55,1100,1.0,40,4000\n"
+    "2,0.1,3005,125,110,1102,1.0,40,4005\n"
+    "2,0.2,3010,,220,1104,1.0,40,4010\n";
 
 QByteArray Report(int lines)
 {
@@ -180,6 +193,35 @@ private slots:
         QCOMPARE(Table(full, "species")->model()->rowCount(), 2);
         QCOMPARE(Column(Table(full, "species"), 0), (QStringList{"CO", "Al2O3(L)"}));
         QCOMPARE(Column(Table(full, "species"), 1), (QStringList{"gas", "condensed"}));
+    }
+
+    // The "Closed vessel" page comes with the report's vessel table and goes
+    // with it; its chart draws each run's pressure against the loading
+    // density in increasing density, with the covolume and ideal, in MPa or
+    // psia.  Catches the points joined in the file's order, a run's lines
+    // mixed with another's, a value left unconverted, or a stale page.
+    void vesselPageFollowsItsTable()
+    {
+        const QString report = WriteCase(QStringLiteral("vessel"));
+        Write(QStringLiteral("vessel-vessel.csv"), kVesselTable);
+        TextViewer viewer;
+        QVERIFY(viewer.Open(report));
+        QCOMPARE(viewer.PageNames(), (QStringList{"Report", "Summary", "Species", "Plots", "Closed vessel"}));
+        QChart* chart = viewer.Vessel()->Chart();
+        const QList<QAbstractSeries*> series = chart->series();
+        QCOMPARE(series.size(), 4);
+        QCOMPARE(series[0]->name(), QStringLiteral("Run 1, Noble-Abel"));
+        QCOMPARE(series[3]->name(), QStringLiteral("Run 2, ideal gas"));
+        const QList<QPointF> first = static_cast<QLineSeries*>(series[0])->points();
+        QCOMPARE(first, (QList<QPointF>{{0.05, 50.0}, {0.1, 105.0}, {0.2, 240.0}}));
+        QCOMPARE(static_cast<QLineSeries*>(series[2])->points().size(), 2);  // the empty field left out
+        QCOMPARE(static_cast<QLineSeries*>(series[3])->points().size(), 3);
+        viewer.SetUnits(UnitSystem::US);
+        const QList<QPointF> us = static_cast<QLineSeries*>(viewer.Vessel()->Chart()->series()[0])->points();
+        QVERIFY(std::fabs(us[0].y() - 50e6 / 6894.75729) < 1e-6);
+        QFile::remove(m_dir.filePath(QStringLiteral("vessel-vessel.csv")));
+        viewer.Reload();
+        QCOMPARE(viewer.PageNames(), (QStringList{"Report", "Summary", "Species", "Plots"}));
     }
 
     // Clicking a column's header sorts the runs by value, not as text.

@@ -33,6 +33,9 @@ struct DeckOutputs {
     std::string results;                 // the results file
     std::string caseTable;               // "<case>.csv"
     std::string speciesTable;            // "<case>-species.csv"
+    // "<case>-vessel.csv": each run burnt in a closed vessel at a range of
+    // loading densities; empty without a closed vessel.
+    std::string vesselTable;
     std::vector<std::string> messages;   // told on standard error, in order
 };
 

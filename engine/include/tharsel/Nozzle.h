@@ -16,6 +16,9 @@ struct NozzleInputs {
     std::optional<double> throatDiameterMm;
     std::optional<double> particleDiameterUm;     // else a correlation's, for aluminium oxide
     std::optional<double> combustionEfficiency;   // 0 to 1
+    // Each run also burnt in a closed vessel at this loading density, g/cm3
+    // (the charge's mass over the vessel's volume; above 0, at most 2).
+    std::optional<double> vesselLoadingDensityGCm3;
 };
 
 // Where the particle diameter of the two-phase loss came from.

@@ -43,6 +43,7 @@ struct State {
     double temperature = 0.0;           // K
     double pressure = 0.0;              // Pa
     double enthalpy = 0.0;              // J/kg
+    double energy = 0.0;                // J/kg, internal: H - n R T of the gases
     double entropy = 0.0;               // J/(kg K)
     double density = 0.0;               // kg/m3 of the gas's volume
     double molecularWeight = 0.0;       // kg per mole of gas

@@ -1,7 +1,7 @@
 #pragma once
 
 // The engine as a library: the data read once, then propellants, equilibria,
-// rocket cases and whole decks computed in process.
+// rocket cases, closed vessels and whole decks computed in process.
 //
 //   const tharsel::Result<tharsel::Data> data = tharsel::Data::LoadInstalled();
 //   tharsel::RocketCase rocket;
@@ -22,3 +22,4 @@
 #include <tharsel/Rocket.h>
 #include <tharsel/State.h>
 #include <tharsel/Units.h>
+#include <tharsel/Vessel.h>

@@ -145,7 +145,26 @@ const std::vector<HeldCase> kHeldCases = {
     {"KNO3_sucrose_ions_TP", {{20, 65}, {11, 35}}, tharsel::Held::TemperaturePressure, 500, true},
     {"KNO3_sucrose_ions_HP", {{20, 65}, {11, 35}}, tharsel::Held::EnthalpyPressure, 500, true},
     {"KNO3_sucrose_ions_SP", {{20, 65}, {11, 35}}, tharsel::Held::EntropyPressure, 14.7, true},
+    // With the volume held the pressure column is unused: the volume is
+    // 0.005 m3/kg (a loading density of 0.2 g/cm3).
+    {"NC_NG_UV", {{48, 55}, {50, 45}}, tharsel::Held::EnergyVolume, 0, false},
+    {"NC_NG_TV", {{48, 55}, {50, 45}}, tharsel::Held::TemperatureVolume, 0, false},
+    {"KNO3_sucrose_ions_UV", {{20, 65}, {11, 35}}, tharsel::Held::EnergyVolume, 0, true},
 };
+
+bool HeldVolume(tharsel::Held held)
+{
+    return held == tharsel::Held::EnergyVolume || held == tharsel::Held::TemperatureVolume;
+}
+
+// mol/kg of gas in a state, summed from its species.
+double GasMolesOf(const tharsel::State& state)
+{
+    double n = 0.0;
+    for (const tharsel::SpeciesAmount& species : state.species)
+        n += species.condensed ? 0.0 : species.moles;
+    return n;
+}
 
 class EquilibriumKinds : public testing::TestWithParam<HeldCase> {};
 
@@ -165,7 +184,8 @@ TEST_P(EquilibriumKinds, HoldsItsPropertyAndBalancesTheElements)
 
     tharsel::EquilibriumConditions conditions;
     conditions.held = c.held;
-    conditions.pressure = tharsel::PascalFromPsia(c.pressurePsia);
+    conditions.pressure = HeldVolume(c.held) ? 0.0 : tharsel::PascalFromPsia(c.pressurePsia);
+    conditions.volume = HeldVolume(c.held) ? 0.005 : 0.0;
     conditions.ions = c.ions;
     // The held entropy: the propellant's chamber at 1000 psia.
     double heldEntropy = 0.0;
@@ -178,15 +198,26 @@ TEST_P(EquilibriumKinds, HoldsItsPropertyAndBalancesTheElements)
         heldEntropy = hot->entropy;
         conditions.entropy = heldEntropy;
     }
-    if (c.held == tharsel::Held::TemperaturePressure)
+    if (c.held == tharsel::Held::TemperaturePressure || c.held == tharsel::Held::TemperatureVolume)
         conditions.temperature = 2500.0;
     const tharsel::Result<tharsel::State> state = tharsel::Equilibrium(Shipped(), propellant, conditions);
     ASSERT_TRUE(state.ok()) << state.failure().message;
 
-    EXPECT_NEAR(state->pressure, conditions.pressure, 1e-9 * conditions.pressure);
+    if (HeldVolume(c.held)) {
+        // The gases' own pressure in the volume, in Pa: n R T / V.
+        const double pressure = GasMolesOf(*state) * 8.314510 * state->temperature / conditions.volume;
+        EXPECT_NEAR(state->pressure, pressure, 1e-9 * pressure);
+    } else {
+        EXPECT_NEAR(state->pressure, conditions.pressure, 1e-9 * conditions.pressure);
+    }
     switch (c.held) {
     case tharsel::Held::TemperaturePressure:
+    case tharsel::Held::TemperatureVolume:
         EXPECT_EQ(state->temperature, 2500.0);
+        break;
+    case tharsel::Held::EnergyVolume:
+        // The propellant's own, a solid's internal energy being its enthalpy.
+        EXPECT_NEAR(state->energy, figures->enthalpy, 1e-5 * std::fabs(figures->enthalpy));
         break;
     case tharsel::Held::EnthalpyPressure:
         // J/kg; the solver holds it to 1e-5 of itself.
@@ -823,6 +854,77 @@ TEST(DataSpread, RocketUncertaintiesAreTheDecksColumns)
         for (double part : figure->contributions)
             sum += part * part;
         EXPECT_NEAR(std::sqrt(sum), figure->uncertainty, 1e-9 * figure->uncertainty) << column;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The closed vessel
+
+// A charge burnt in a closed vessel through the interface gives the figures
+// of the same deck run with its loading density (the results file's seven
+// digits), in SI units; the force is P V of the ideal gas and n R T, and
+// the Noble-Abel pressure is n R T / (V - eta).  Catches the interface
+// computing otherwise than the program, a unit slipped (g/cm3 for kg/m3,
+// J/g for J/kg, bar for Pa), or a pressure column holding the other one.
+TEST(ClosedVessel, SameFiguresAsTheDeckRunAndConsistent)
+{
+    const std::vector<std::pair<int, double>> parts{{48, 55}, {50, 45}};
+    tharsel::VesselConditions conditions;
+    conditions.loadingDensity = 200.0;
+    const tharsel::Result<tharsel::VesselResult> vessel =
+        tharsel::ClosedVessel(Shipped(), PropellantOf(parts), conditions);
+    ASSERT_TRUE(vessel.ok()) << vessel.failure().message;
+    const tharsel::VesselResult& v = *vessel;
+
+    tharsel::NozzleInputs extras;
+    extras.vesselLoadingDensityGCm3 = 0.2;
+    const tharsel::DeckOutputs deck =
+        tharsel::RunDeck(Shipped(), DeckOf(parts, 1000.0, 14.696, false), "input.dat", extras);
+    ASSERT_EQ(deck.status, tharsel::RunStatus::AllRuns);
+    std::map<std::string, std::string> row = FirstRow(deck.results);
+    const auto column = [&](const std::string& name) {
+        EXPECT_EQ(row.count(name), 1u) << name;
+        return std::stod(row[name]);
+    };
+    const auto same = [](double ours, double file) { EXPECT_NEAR(ours, file, 1e-6 * std::fabs(file)); };
+    same(v.loadingDensity / 1000.0, column("vessel_loading_density_g_cm3"));
+    same(v.state.temperature, column("vessel_temperature_K"));
+    same(v.idealPressure / 1e6, column("vessel_ideal_pressure_MPa"));
+    ASSERT_TRUE(v.nobleAbelPressure.has_value());
+    same(*v.nobleAbelPressure / 1e6, column("vessel_pressure_MPa"));
+    same(v.force / 1000.0, column("vessel_force_J_g"));
+    same(v.covolume * 1000.0, column("vessel_covolume_cm3_g"));
+    same(v.gasMoles, column("vessel_gas_mol_kg"));
+    same(v.heatOfExplosionWaterLiquid / 1000.0, column("vessel_heat_of_explosion_J_g"));
+
+    EXPECT_NEAR(v.volume, 0.005, 1e-15);
+    EXPECT_NEAR(v.state.pressure, v.idealPressure, 1e-12 * v.idealPressure);
+    EXPECT_NEAR(v.force, v.idealPressure * v.volume, 1e-9 * v.force);
+    EXPECT_NEAR(v.force, v.gasMoles * 8.314510 * v.state.temperature, 1e-9 * v.force);
+    EXPECT_NEAR(*v.nobleAbelPressure, v.force / (v.volume - v.covolume), 1e-9 * *v.nobleAbelPressure);
+    EXPECT_NEAR(v.covolume, v.gasMoles * v.secondVirial, 1e-12);
+    EXPECT_NE(v.covolumeSource.find("Lennard-Jones"), std::string::npos);
+    // The same state as the equilibrium at the propellant's internal energy
+    // in the same volume.
+    tharsel::EquilibriumConditions uv;
+    uv.held = tharsel::Held::EnergyVolume;
+    uv.volume = v.volume;
+    const tharsel::Result<tharsel::State> state = tharsel::Equilibrium(Shipped(), PropellantOf(parts), uv);
+    ASSERT_TRUE(state.ok()) << state.failure().message;
+    EXPECT_NEAR(state->temperature, v.state.temperature, 1e-6 * v.state.temperature);
+}
+
+// A loading density of 0 or less, or beyond any charge's, is refused as a
+// bad condition, not computed.  Catches a division by zero taken as a state.
+TEST(ClosedVessel, LoadingDensityOutOfRangeRefused)
+{
+    for (double density : {0.0, -100.0, 2500.0}) {
+        tharsel::VesselConditions conditions;
+        conditions.loadingDensity = density;
+        const tharsel::Result<tharsel::VesselResult> vessel =
+            tharsel::ClosedVessel(Shipped(), PropellantOf({{48, 55}, {50, 45}}), conditions);
+        ASSERT_FALSE(vessel.ok()) << density;
+        EXPECT_EQ(vessel.failure().kind, tharsel::FailureKind::BadConditions) << density;
     }
 }
 

@@ -288,12 +288,15 @@ TEST_F(CaseCsvTest, ColumnsHoldTheReportsNumbers)
     std::vector<std::string> header;
     const std::vector<Row> rows = ReadCsv(Read("trio.csv"), &header);
     ASSERT_EQ(rows.size(), 3u);
-    // run, status, two pressures, three masses, the figures, the two
-    // delivered-performance columns (tested in DeliveredTest.cpp), then the
-    // nine of the ingredient data's spread, added after them.
-    EXPECT_EQ(header.size(), 2u + 2u + 3u + std::size(kFigures) + 2u);
-    EXPECT_EQ(header[header.size() - 11], "delivered_isp_N_s_kg");
-    EXPECT_EQ(header[header.size() - 10], "isp_efficiency");
+    // run, status, two pressures, three masses, the figures, then the two
+    // delivered-performance columns (tested in DeliveredTest.cpp), the nine
+    // of the closed vessel (VesselDeckTest.cpp) and the nine of the
+    // ingredient data's spread, added after them.
+    EXPECT_EQ(header.size(), 2u + 2u + 3u + std::size(kFigures) + 2u + 9u);
+    EXPECT_EQ(header[header.size() - 20], "delivered_isp_N_s_kg");
+    EXPECT_EQ(header[header.size() - 19], "isp_efficiency");
+    EXPECT_EQ(header[header.size() - 18], "vessel_loading_density_g_cm3");
+    EXPECT_EQ(header[header.size() - 10], "vessel_heat_of_explosion_water_gas_J_g");
     EXPECT_EQ(header[header.size() - 9], "chamber_temperature_K_uncertainty");
     EXPECT_EQ(header.back(), "frozen_density_isp_lbf_s_lbm_g_cm3_n_uncertainty");
     EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size()) << "a column name twice";

@@ -146,7 +146,9 @@ const char* const kColumns[] = {
     "throat_pressure_psia", "exit_temperature_K", "exit_molecular_weight", "exit_mach", "area_ratio",
     "cstar_m_s", "cf", "isp_m_s", "isp_vacuum_m_s", "density_isp", "frozen_exit_temperature_K",
     "frozen_area_ratio", "frozen_cstar_m_s", "frozen_isp_m_s", "frozen_isp_vacuum_m_s", "delivered_isp_N_s_kg",
-    "isp_efficiency"};
+    "isp_efficiency", "vessel_loading_density_g_cm3", "vessel_temperature_K", "vessel_pressure_MPa",
+    "vessel_ideal_pressure_MPa", "vessel_force_J_g", "vessel_covolume_cm3_g", "vessel_gas_mol_kg",
+    "vessel_heat_of_explosion_J_g"};
 
 int Column(const char* name)
 {
