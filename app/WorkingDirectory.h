@@ -8,8 +8,9 @@
 // else the folder holds.  Only a start in the home folder (the desktop
 // menu's start) or in a folder that cannot be written takes it to the
 // user's own case folder, made on first start with copies of the installed
-// data files (later starts copy only what is missing there).  An empty
-// HOME or USERFOLDER leaves it in START.
+// data files; later starts copy what is missing there and bring a copy left
+// as it was copied up to date with a newer installed file (one the user
+// changed stays).  An empty HOME or USERFOLDER leaves it in START.
 std::filesystem::path ChooseWorkingDirectory(const std::filesystem::path& start, const std::filesystem::path& home,
                                              const std::filesystem::path& installedData,
                                              const std::filesystem::path& userFolder);

@@ -27,6 +27,7 @@
 #include "EngineDataFiles.h"
 #include "EngineSetupFile.h"
 #include "IngredientDlg.h"
+#include "IngredientsWindow.h"
 #include "NozzleDlg.h"
 #include "VesselDlg.h"
 #include "ParametricDlg.h"
@@ -122,6 +123,7 @@ void CCaseDlg::CreateMenus()
     add(run, "&Run\tEnter", [this] { OnCommand(IDOK); });
     add(run, "&Parametric Run...", [this] { OnCommand(IDC_PARAMETRIC_RUN); });
     QMenu* tools = m_menuBar->addMenu("&Tools");
+    add(tools, "&Ingredients...", &CCaseDlg::OnIngredients);
     add(tools, "&Nozzle...", &CCaseDlg::OnNozzle);
     add(tools, "&Closed vessel...", &CCaseDlg::OnVessel);
     add(tools, "&Optimise...", &CCaseDlg::OnOptimise);
@@ -436,6 +438,25 @@ void CCaseDlg::ShowSavedCase(const SavedCase& saved)
     SetDlgItemText(IDC_CHAMBER_PRESSURE, form.chamberPressure);
     SetDlgItemText(IDC_EXHAUST_PRESSURE, form.exhaustPressure);
     ApplySavedRuns(saved.deck);
+}
+
+void CCaseDlg::OnIngredients()
+{
+    for (IngredientsWindow* open : findChildren<IngredientsWindow*>()) {
+        if (open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    auto* window = new IngredientsWindow(this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->OnSaved([this] {
+        for (int row = 1; row <= kMaxComponents; ++row)
+            ShowIngredientName(row);
+    });
+    window->show();
 }
 
 void CCaseDlg::OnNozzle()

@@ -55,6 +55,12 @@ public:
     // optimiser is open, it is brought to the front instead.
     void OnOptimise();
 
+    // Tools -> Ingredients...: the shipped and own ingredients in one window
+    // beside the form (IngredientsWindow.h); when it saves the own file, the
+    // names beside the rows are read again.  While it is open, it is brought
+    // to the front instead.
+    void OnIngredients();
+
     // Tools > Nozzle...: the case's inputs beyond the deck (the nozzle of the
     // delivered-performance estimate) in CNozzleDlg.  Run writes them beside
     // the deck and the case's copy; loading a case by name brings its own

@@ -107,27 +107,89 @@ std::vector<std::string> SplitDatabaseLines(const std::string& contents)
     return lines;
 }
 
-CatalogEntry ReadCatalogEntry(const std::string& line)
+namespace {
+
+std::string WithoutLineEnd(const std::string& line)
+{
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+CatalogEntry EntryOf(const std::string& line, const tharsel::Result<tharsel::IngredientInfo>& ingredient)
 {
     CatalogEntry entry;
     entry.line = line;
-    while (!entry.line.empty() && (entry.line.back() == '\n' || entry.line.back() == '\r'))
-        entry.line.pop_back();
-    const tharsel::Result<tharsel::IngredientInfo> ingredient = tharsel::ReadIngredientLine(entry.line);
-    if (!ingredient)
+    if (!ingredient) {
+        entry.problem = ingredient.failure().message;
         return entry;
-    // The picker shows kJ/mol and g/cm3, as the database writes them.
+    }
+    // The forms show kJ/mol, g/cm3 and g/mol, as the database writes them.
     entry.readable = true;
+    entry.withdrawn = ingredient->withdrawn;
     entry.name = ingredient->name;
     entry.formula = FormulaText(ingredient->formula);
     entry.heatOfFormation = ingredient->heatOfFormation / 1000.0;
     entry.density = ingredient->density / 1000.0;
+    entry.molarMass = ingredient->molarMass * 1000.0;
+    entry.heatOfFormationUncertainty = ingredient->heatOfFormationUncertainty / 1000.0;
+    entry.densityUncertainty = ingredient->densityUncertainty / 1000.0;
     entry.estimate = ingredient->estimate;
     entry.ingredientClass = ingredient->ingredientClass;
     entry.status = ingredient->status;
+    entry.source = ingredient->source;
     for (const tharsel::ElementCount& term : ingredient->formula)
         entry.elements.push_back(ChemistrySymbol(term.element));
     return entry;
+}
+
+}  // namespace
+
+CatalogEntry ReadCatalogEntry(const std::string& line)
+{
+    const std::string text = WithoutLineEnd(line);
+    return EntryOf(text, tharsel::ReadIngredientLine(text));
+}
+
+CatalogEntry ReadOwnCatalogEntry(const std::string& line)
+{
+    const std::string text = WithoutLineEnd(line);
+    CatalogEntry entry = EntryOf(text, tharsel::ReadOwnIngredientLine(text));
+    entry.own = true;
+    return entry;
+}
+
+std::vector<CatalogEntry> ReadCatalogEntries(const std::string& database, const std::string& own)
+{
+    std::vector<CatalogEntry> entries;
+    int number = 0;
+    for (const std::string& line : SplitDatabaseLines(database)) {
+        entries.push_back(ReadCatalogEntry(line));
+        entries.back().number = ++number;
+    }
+    std::vector<std::string> ownLines = SplitDatabaseLines(own);
+    // Blank lines after the last own ingredient are no ingredients.
+    while (!ownLines.empty() && WithoutLineEnd(ownLines.back()).find_first_not_of(" \t") == std::string::npos)
+        ownLines.pop_back();
+    number = tharsel::kOwnIngredientBase;
+    for (const std::string& line : ownLines) {
+        entries.push_back(ReadOwnCatalogEntry(line));
+        entries.back().number = ++number;
+    }
+    return entries;
+}
+
+std::optional<std::string> ReadFileContents(const std::string& path)
+{
+    // A folder opens as a stream, and reading it throws.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 std::string CatalogColumns(int number, const CatalogEntry& entry)
@@ -140,7 +202,9 @@ std::string CatalogColumns(int number, const CatalogEntry& entry)
     text += Padded(Number("%.1f", entry.heatOfFormation), kHeatWidth, true) + ' ';
     text += Padded(Number("%.3f", entry.density), kDensityWidth, true) + "  ";
     text += Padded(entry.ingredientClass, kClassWidth, false) + ' ';
-    return text + entry.status;
+    if (entry.withdrawn)
+        return text + "withdrawn";
+    return text + (entry.own ? (entry.status.empty() ? "own" : entry.status + ", own") : entry.status);
 }
 
 std::string CatalogHeader()
@@ -150,45 +214,47 @@ std::string CatalogHeader()
            + Padded("g/cm3", kDensityWidth, true) + "  " + Padded("Class", kClassWidth, false) + " Status";
 }
 
-IngredientCatalog::IngredientCatalog(std::string path) : m_path(std::move(path))
+IngredientCatalog::IngredientCatalog(std::string path, std::string ownPath)
+    : m_path(std::move(path)), m_ownPath(std::move(ownPath))
 {
+}
+
+IngredientCatalog::Stamp IngredientCatalog::StampOf(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        return {};
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error)
+        return {};
+    return {static_cast<long long>(size), static_cast<long long>(modified.time_since_epoch().count())};
 }
 
 bool IngredientCatalog::Refresh()
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(m_path, error);
-    const auto modified = std::filesystem::last_write_time(m_path, error);
-    if (error) {
-        m_entries.clear();
-        m_readable = false;
-        m_size = -1;
-        return false;
-    }
-    const long long stamp = static_cast<long long>(modified.time_since_epoch().count());
-    if (m_readable && static_cast<long long>(size) == m_size && stamp == m_modified)
+    const Stamp stamp = StampOf(m_path);
+    const Stamp ownStamp = StampOf(m_ownPath);
+    if (m_readable && stamp.size >= 0 && stamp == m_stamp && ownStamp == m_ownStamp)
         return true;
-    std::ifstream file(m_path, std::ios::binary);
-    if (!file) {
-        m_entries.clear();
-        m_readable = false;
-        return false;
-    }
-    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> database = stamp.size >= 0 ? ReadFileContents(m_path) : std::nullopt;
     m_entries.clear();
-    for (const std::string& line : SplitDatabaseLines(contents))
-        m_entries.push_back(ReadCatalogEntry(line));
-    m_readable = true;
-    m_size = static_cast<long long>(size);
-    m_modified = stamp;
+    m_readable = database.has_value();
+    m_stamp = database ? stamp : Stamp{};
+    if (!database)
+        return false;
+    m_entries = ReadCatalogEntries(*database, ReadFileContents(m_ownPath).value_or(""));
+    m_ownStamp = ownStamp;
     return true;
 }
 
 const CatalogEntry* IngredientCatalog::Entry(int number) const
 {
-    if (number < 1 || number > Count())
-        return nullptr;
-    return &m_entries[static_cast<std::size_t>(number - 1)];
+    for (const CatalogEntry& entry : m_entries) {
+        if (entry.number == number)
+            return &entry;
+    }
+    return nullptr;
 }
 
 IngredientLabel IngredientCatalog::LabelFor(const std::string& idText)
@@ -198,15 +264,26 @@ IngredientLabel IngredientCatalog::LabelFor(const std::string& idText)
         return {};
     if (!Refresh())
         return {"", m_path + " cannot be read"};
-    const CatalogEntry* entry = number >= 1 && number <= Count() ? Entry(static_cast<int>(number)) : nullptr;
-    if (entry == nullptr)
-        return {kNoSuchIngredient, "The database holds ingredients 1 to " + std::to_string(Count()) + "."};
+    const CatalogEntry* entry =
+        number >= 1 && number <= tharsel::kOwnIngredientBase + tharsel::kMostOwnIngredients ? Entry(static_cast<int>(number)) : nullptr;
+    if (entry == nullptr) {
+        int shipped = 0, own = 0;
+        for (const CatalogEntry& e : m_entries)
+            ++(e.own ? own : shipped);
+        std::string tip = "The database holds ingredients 1 to " + std::to_string(shipped);
+        tip += own > 0 ? ", the own file 1001 to " + std::to_string(tharsel::kOwnIngredientBase + own) + "." : ".";
+        return {kNoSuchIngredient, tip};
+    }
     if (!entry->readable)
-        return {entry->line, "This line of the database is not an ingredient the engine can read."};
+        return {entry->line, "This line is not an ingredient the engine can read: " + entry->problem};
     std::string tip = entry->formula + "\nHeat of formation " + Number("%g", entry->heatOfFormation)
                       + " kJ/mol\nDensity " + Number("%g", entry->density) + " g/cm3";
     if (entry->estimate)
         tip += " (estimate)";
     tip += "\nClass " + entry->ingredientClass;
+    if (entry->own)
+        tip += "\nOwn ingredient " + std::to_string(entry->number - tharsel::kOwnIngredientBase) + " of " + kOwnIngredientsFile;
+    if (entry->withdrawn)
+        return {entry->name + " (withdrawn)", tip + "\nWithdrawn: a case that uses it is not computed."};
     return {entry->name, tip};
 }

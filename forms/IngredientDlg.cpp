@@ -53,7 +53,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const auto row = static_cast<std::size_t>(index.row());
         if (row < m_entries.size())
-            option->text = QString::fromStdString(CatalogColumns(index.row() + 1, m_entries[row]));
+            option->text = QString::fromStdString(CatalogColumns(m_entries[row].number, m_entries[row]));
     }
 
 private:
@@ -84,6 +84,9 @@ bool MatchesSearch(const CatalogEntry& entry, const QString& search)
 
 bool Matches(const CatalogEntry& entry, const PickerFilter& filter)
 {
+    // A withdrawn own ingredient is kept for its number, never picked.
+    if (entry.withdrawn)
+        return false;
     if (!filter.ingredientClass.empty() && entry.ingredientClass != filter.ingredientClass)
         return false;
     if (!filter.element.empty()
@@ -135,24 +138,49 @@ bool CIngredientDlg::OnInitDialog()
 }
 
 // One entry per line of the database, in file order, whatever a line's
-// length, so that an entry's position is always its line number.  Each
-// entry is its line as read in text mode: a carriage return before the line
-// feed is dropped, the line feed stays, and a last line without a line end
-// gets none.
+// length, so that an entry's position is always its line number; then one
+// per line of the own file, ingredients 1001 on.  Each entry is its line as
+// read in text mode: a carriage return before the line feed is dropped, the
+// line feed stays, and a last line without a line end gets none.
 bool CIngredientDlg::FillIngredientList()
 {
     const File file(std::fopen(kIngredientDatabase, "rb"));
     if (!file)
         return false;
-    const std::vector<std::string> lines = SplitDatabaseLines(ReadAll(file.get()));
-    m_entries.clear();
-    m_entries.reserve(lines.size());
-    for (const std::string& line : lines) {
-        m_entries.push_back(ReadCatalogEntry(line));
-        ListBoxAddString(IDC_INGREDIENT_LIST, line);
+    const std::string database = ReadAll(file.get());
+    const std::string own = ReadFileContents(kOwnIngredientsFile).value_or("");
+    m_entries = ReadCatalogEntries(database, own);
+    std::vector<std::string> lines = SplitDatabaseLines(database);
+    const std::vector<std::string> ownLines = SplitDatabaseLines(own);
+    lines.insert(lines.end(), ownLines.begin(), ownLines.end());
+    for (std::size_t row = 0; row < m_entries.size(); ++row)
+        ListBoxAddString(IDC_INGREDIENT_LIST, lines[row]);
+    // Selecting hands the entries to the view, which can hide only rows it
+    // holds; the preselection follows.
+    ListBoxSetCurSel(IDC_INGREDIENT_LIST, LB_ERR);
+    auto* list = qobject_cast<QListView*>(GetDlgItem(IDC_INGREDIENT_LIST));
+    for (std::size_t row = 0; row < m_entries.size(); ++row) {
+        if (m_entries[row].withdrawn)
+            list->setRowHidden(static_cast<int>(row), true);
     }
     FillElementFilter();
     return true;
+}
+
+int CIngredientDlg::RowOf(int number) const
+{
+    for (std::size_t row = 0; row < m_entries.size(); ++row) {
+        if (m_entries[row].number == number)
+            return static_cast<int>(row);
+    }
+    return LB_ERR;
+}
+
+int CIngredientDlg::NumberAt(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_entries.size())
+        return 0;
+    return m_entries[static_cast<std::size_t>(row)].number;
 }
 
 // "All elements", then every element the database's formulas hold, in
@@ -172,7 +200,10 @@ void CIngredientDlg::FillElementFilter()
 
 void CIngredientDlg::SelectPickedIngredient()
 {
-    const int index = m_picked <= 0 ? kIndexForNoNumber : m_picked - 1;
+    int index = m_picked <= 0 ? kIndexForNoNumber : RowOf(m_picked);
+    auto* list = qobject_cast<QListView*>(GetDlgItem(IDC_INGREDIENT_LIST));
+    if (index != LB_ERR && list->isRowHidden(index))
+        index = LB_ERR;  // a withdrawn own ingredient is not offered
     ListBoxSetCurSel(IDC_INGREDIENT_LIST, index);
 }
 
@@ -207,13 +238,13 @@ void CIngredientDlg::OnOK()
     auto* list = qobject_cast<QListView*>(GetDlgItem(IDC_INGREDIENT_LIST));
     const int current = ListBoxGetCurSel(IDC_INGREDIENT_LIST);
     if (current != LB_ERR && !list->isRowHidden(current))
-        m_picked = current + 1;
+        m_picked = NumberAt(current);
     CDialog::OnOK();
 }
 
 void CIngredientDlg::OnDblclkIngredientList()
 {
-    m_picked = ListBoxGetCurSel(IDC_INGREDIENT_LIST) + 1;
+    m_picked = NumberAt(ListBoxGetCurSel(IDC_INGREDIENT_LIST));
     CDialog::OnOK();
 }
 

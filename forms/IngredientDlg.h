@@ -9,9 +9,11 @@
 inline constexpr const char* kIngredientDatabase = "kalcoded.daf";
 
 // The ingredient picker on template 130: the database's lines in file
-// order, read afresh at every opening, shown in aligned columns (number,
-// name, formula, heat of formation, density, class, status).  It opens with
-// the number it is given preselected and hands back the number picked.
+// order, then the analyst's own ingredients (ingredients.daf, numbers 1001
+// on; a withdrawn one is not listed), read afresh at every opening, shown
+// in aligned columns (number, name, formula, heat of formation, density,
+// class, status).  It opens with the number it is given preselected and
+// hands back the number picked.
 //
 // The search field has the focus at opening; typing into it hides the
 // entries whose name or formula does not hold the typed text.  The class
@@ -46,6 +48,9 @@ private:
     void SelectPickedIngredient();
     void OnFilterChanged();
     void FillElementFilter();
+    // The list's row of ingredient NUMBER (LB_ERR for none), and the other way.
+    int RowOf(int number) const;
+    int NumberAt(int row) const;
 
     std::vector<CatalogEntry> m_entries;
     int m_picked = 0;

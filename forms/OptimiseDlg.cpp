@@ -288,7 +288,7 @@ std::optional<OptimiseProblem> COptimiseDlg::TakeProblem()
         MessageBox(m_dataFailure, "Error", MB_OK);
         return std::nullopt;
     }
-    const std::string fault = tharsel::ProblemFault(problem, m_data->Ingredients().size());
+    const std::string fault = tharsel::ProblemFault(problem, &*m_data);
     if (!fault.empty()) {
         MessageBox("Cannot optimise: " + fault + ".", "Error", MB_OK);
         return std::nullopt;

@@ -21,6 +21,12 @@ bool IsMass(const QString& column)
     return column.startsWith(QLatin1String("mass_"));
 }
 
+// The ingredient data's spread of a figure.
+bool IsSpread(const ShownColumn& column)
+{
+    return column.name.figure.endsWith(QLatin1String("_uncertainty"));
+}
+
 }  // namespace
 
 QString RoundedNumber(double value, int decimals)
@@ -66,6 +72,9 @@ CaseFigures::CaseFigures(const ResultsTable& table, const QStringList& component
         column.name = DescribeColumn(column.source);
         column.words = column.name.Words();
         column.unit = system ? ShownUnit(column.name.unit, *system) : column.name.unit;
+        // A spread stands beside its figure, which says what it is of.
+        if (IsSpread(column))
+            column.besideWords = QStringLiteral("\u00b1");
         if (IsMass(column.source)) {
             const int component = column.source.mid(5).toInt();
             column.share = true;
@@ -155,22 +164,40 @@ QList<const ShownColumn*> CaseFigures::SummaryColumns() const
     for (const char* figure : kKeyFigures) {
         if (const ShownColumn* column = FindFigure(QString::fromLatin1(figure)))
             summary << column;
+        // The ingredient data's spread of the figure beside it, where the
+        // engine computed one.
+        if (const ShownColumn* spread = FindFigure(QString::fromLatin1(figure) + QStringLiteral("_uncertainty"));
+            spread != nullptr && AnyValue(*spread))
+            summary << spread;
     }
     for (const char* figure : kEstimateFigures) {
         const ShownColumn* column = FindFigure(QString::fromLatin1(figure));
-        for (int r = 0; column != nullptr && r < m_table.rows.size(); ++r) {
-            if (Value(r, *column)) {
-                summary << column;
-                break;
-            }
-        }
+        if (column != nullptr && AnyValue(*column))
+            summary << column;
     }
     return summary;
+}
+
+bool CaseFigures::AnyValue(const ShownColumn& column) const
+{
+    for (int r = 0; r < m_table.rows.size(); ++r) {
+        if (Value(r, column))
+            return true;
+    }
+    return false;
 }
 
 QList<const ShownColumn*> CaseFigures::AllColumns() const
 {
     QList<const ShownColumn*> all = SummaryColumns();
+    for (const ShownColumn& column : m_columns) {
+        if (all.contains(&column) || IsSpread(column))
+            continue;
+        all << &column;
+        const ShownColumn* spread = FindFigure(column.name.figure + QStringLiteral("_uncertainty"));
+        if (spread != nullptr && !all.contains(spread))
+            all << spread;
+    }
     for (const ShownColumn& column : m_columns) {
         if (!all.contains(&column))
             all << &column;

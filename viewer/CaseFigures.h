@@ -18,9 +18,13 @@ struct ShownColumn {
     Unit unit;           // the unit shown
     int decimals = -1;   // -1: six significant digits
     bool share = false;  // a component's weight, shown as percent of all
+    QString besideWords; // a spread's, shown beside its figure, in its unit: "\u00b1"; empty: none
 
     // "Isp, shifting (N s/kg)", "AP (%)"
     QString Header() const { return WithUnit(words, unit); }
+    // As a table's column shows it beside the others: "\u00b1" for the
+    // spread beside its figure (in the figure's unit), else the header.
+    QString ShownHeader() const { return besideWords.isEmpty() ? Header() : besideWords; }
     bool IsText() const { return source == QLatin1String("status"); }
 };
 
@@ -53,15 +57,19 @@ public:
     // The figures an analyst reads first: the run, its status where some
     // run failed, the inputs that vary, then chamber temperature, c*, CF,
     // Ae/At, Isp and vacuum Isp shifting and frozen, density-Isp and exit
-    // temperature.
+    // temperature, each followed by the spread the ingredient data give it
+    // where the table has one.
     QList<const ShownColumn*> SummaryColumns() const;
-    // The summary's columns, then every other.
+    // The summary's columns, then every other, each figure's spread beside it.
     QList<const ShownColumn*> AllColumns() const;
     // The inputs that do not vary, in words: "Exhaust pressure 0.101325 MPa;
     // AP 68 %, HTPB 14 %, Al 18 %".
     QString ConstantInputs() const;
 
 private:
+    // Whether some run has a value in COLUMN.
+    bool AnyValue(const ShownColumn& column) const;
+
     ResultsTable m_table;
     QList<ShownColumn> m_columns;
     QList<double> m_totals;  // each run's total weight

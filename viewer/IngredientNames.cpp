@@ -153,11 +153,28 @@ QStringList ComponentNames(const QList<ReportIngredient>& ingredients, const QSt
     return told;
 }
 
+QStringList NamesByNumber(const QStringList& database, const QStringList& own)
+{
+    // Own line k is ingredient 1000 + k.
+    constexpr qsizetype kOwnNumberBase = tharsel::kOwnIngredientBase;
+    QStringList names = database;
+    if (own.isEmpty())
+        return names;
+    while (names.size() < kOwnNumberBase)
+        names << QString();
+    names.resize(kOwnNumberBase);
+    return names + own;
+}
+
 QStringList ComponentNamesOfReport(const QString& reportPath, const QString& reportText)
 {
     const QList<ReportIngredient> ingredients = ReportIngredients(reportText);
     if (ingredients.isEmpty())
         return {};
     const QString database = IngredientDatabasePath(reportPath);
-    return ComponentNames(ingredients, database.isEmpty() ? QStringList() : DatabaseNames(ReadAll(database)));
+    if (database.isEmpty())
+        return ComponentNames(ingredients, {});
+    const QString own = QFileInfo(database).dir().filePath(QStringLiteral("ingredients.daf"));
+    const QStringList ownNames = QFileInfo(own).isFile() ? DatabaseNames(ReadAll(own)) : QStringList();
+    return ComponentNames(ingredients, NamesByNumber(DatabaseNames(ReadAll(database)), ownNames));
 }

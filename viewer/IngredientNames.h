@@ -36,7 +36,13 @@ QString ShortIngredientName(const QString& name);
 // Each component's short name, in component order: the database's name of
 // its ingredient where the database agrees with the report, else the
 // report's own.  Two components of one short name get their full names.
+// DATABASENAMES holds ingredient n's name at index n - 1.
 QStringList ComponentNames(const QList<ReportIngredient>& ingredients, const QStringList& databaseNames);
 
-// All of it for the report at REPORTPATH whose text is REPORTTEXT.
+// The names of the database's lines and of the own file's (ingredients
+// 1001 on), each at its number's index, n - 1.
+QStringList NamesByNumber(const QStringList& database, const QStringList& own);
+
+// All of it for the report at REPORTPATH whose text is REPORTTEXT, the own
+// ingredients read from ingredients.daf beside the database.
 QStringList ComponentNamesOfReport(const QString& reportPath, const QString& reportText);

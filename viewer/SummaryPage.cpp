@@ -74,10 +74,12 @@ void SummaryPage::Fill()
     const QString sortedBy = model->headerData(sortColumn, Qt::Horizontal, Qt::ToolTipRole).toString();
     const int scrolled = m_table->verticalScrollBar()->value();
     model->clear();
-    QStringList headers;
-    for (const ShownColumn* column : columns)
+    QStringList headers, shown;
+    for (const ShownColumn* column : columns) {
         headers << column->Header();
-    SetHeaders(model, headers);
+        shown << column->ShownHeader();
+    }
+    SetHeaders(model, headers, shown);
     for (int r = 0; r < m_figures.RunCount(); ++r) {
         QList<QStandardItem*> items;
         for (const ShownColumn* column : columns) {

@@ -101,11 +101,11 @@ QString WrapHeader(const QString& header, int width)
     return lines.join(QLatin1Char('\n'));
 }
 
-void SetHeaders(QStandardItemModel* model, const QStringList& headers)
+void SetHeaders(QStandardItemModel* model, const QStringList& headers, const QStringList& shown)
 {
     model->setColumnCount(static_cast<int>(headers.size()));
     for (int c = 0; c < headers.size(); ++c) {
-        auto* item = new QStandardItem(WrapHeader(headers[c]));
+        auto* item = new QStandardItem(WrapHeader(shown.value(c, headers[c])));
         item->setToolTip(headers[c]);
         model->setHorizontalHeaderItem(c, item);
     }

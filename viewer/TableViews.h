@@ -27,8 +27,9 @@ QStandardItem* MakeTextItem(const QString& text);
 QString WrapHeader(const QString& header, int width = 12);
 
 // Sets the model's column headers: HEADERS wrapped, each one-line header
-// kept as its tooltip (and for copying).
-void SetHeaders(QStandardItemModel* model, const QStringList& headers);
+// kept as its tooltip (and for copying).  Where SHOWN gives a header, the
+// column shows that one instead (a short one beside the column it belongs to).
+void SetHeaders(QStandardItemModel* model, const QStringList& headers, const QStringList& shown = {});
 
 // The selected cells (all of the table when none), tab-separated with a
 // one-line header, each cell's whole value.

@@ -58,15 +58,16 @@ DeckOutputs RunDeck(const Data& data, std::string_view deck, const std::string& 
     return outputs;
 }
 
-RunStatus RunWorkingDirectory(const std::string& directory, std::FILE* errors, const NozzleInputs& flags)
+RunStatus RunWorkingDirectory(const std::string& directory, std::FILE* errors, const NozzleInputs& flags,
+                              const std::string& ownIngredients)
 {
-    return StatusOf(RunEngine(directory, errors, OptionsOf(flags)));
+    return StatusOf(RunEngine(directory, errors, OptionsOf(flags), ownIngredients));
 }
 
 RunStatus RunDeckFiles(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors,
-                       const NozzleInputs& flags)
+                       const NozzleInputs& flags, const std::string& ownIngredients)
 {
-    return StatusOf(RunDecks(decks, jobs, errors, OptionsOf(flags)));
+    return StatusOf(RunDecks(decks, jobs, errors, OptionsOf(flags), ownIngredients));
 }
 
 int RunOpenMotorCommand(const std::vector<std::string>& arguments, std::FILE* errors)

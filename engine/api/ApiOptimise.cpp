@@ -136,9 +136,9 @@ std::string ObjectiveTitle(Objective objective, bool frozen)
     return ::ObjectiveTitle(EngineObjective(objective), frozen);
 }
 
-std::string ProblemFault(const OptimiseProblem& problem, std::size_t ingredientCount)
+std::string ProblemFault(const OptimiseProblem& problem, const Data* data)
 {
-    return ::ProblemFault(EngineProblem(problem), ingredientCount);
+    return ::ProblemFault(EngineProblem(problem), data != nullptr ? &DataAccess::Engine(*data).Ingredients() : nullptr);
 }
 
 OptimiseResult Optimise(const Data& data, const OptimiseProblem& problem, const OptimiseControl& control)

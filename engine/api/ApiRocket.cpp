@@ -24,6 +24,26 @@ Performance PerformanceOf(const ChemicalSystem& system, const ::Performance& per
     return result;
 }
 
+FigureUncertainty FigureOf(const FigureSpread& spread)
+{
+    return {spread.computed, spread.spread, spread.contributions};
+}
+
+DataUncertainties UncertaintiesOf(const DataUncertainty& u)
+{
+    DataUncertainties figures;
+    figures.chamberTemperature = FigureOf(u.Of(SpreadFigure::ChamberTemperature));
+    figures.shiftingCstar = FigureOf(u.Of(SpreadFigure::ShiftingCstar));
+    figures.shiftingIsp = FigureOf(u.Of(SpreadFigure::ShiftingIsp));
+    figures.shiftingIspVacuum = FigureOf(u.Of(SpreadFigure::ShiftingIvac));
+    figures.frozenCstar = FigureOf(u.Of(SpreadFigure::FrozenCstar));
+    figures.frozenIsp = FigureOf(u.Of(SpreadFigure::FrozenIsp));
+    figures.frozenIspVacuum = FigureOf(u.Of(SpreadFigure::FrozenIvac));
+    figures.unstated = u.unstated;
+    figures.anyStated = u.anyStated;
+    return figures;
+}
+
 }  // namespace
 
 Result<RocketResult> Rocket(const Data& data, const RocketCase& rocketCase)
@@ -48,7 +68,8 @@ Result<RocketResult> Rocket(const Data& data, const RocketCase& rocketCase)
     const EngineData& engine = DataAccess::Engine(data);
     const TransportData* transport = rocketCase.options.transport ? engine.Transport() : nullptr;
     ComputeRunOf(run, *input, EngineBar(rocketCase.chamberPressure), EngineBar(rocketCase.exitPressure), options,
-                 engine.Ingredients(), engine.AllSpecies(), nullptr, nullptr, transport);
+                 engine.Ingredients(), engine.AllSpecies(), nullptr, nullptr, transport,
+                 rocketCase.options.uncertainty ? DataSpread::Propagate : DataSpread::Skip);
     // A run whose frozen expansion failed keeps its chamber and its
     // shifting expansion, as the deck run reports them.
     if (!run.ok && !run.rocket.shifting.computed)
@@ -75,6 +96,8 @@ Result<RocketResult> Rocket(const Data& data, const RocketCase& rocketCase)
         result.delivered = DeliveredFigures(*run.delivered);
     for (const NozzleRow& row : run.rocket.table)
         result.nozzleTable.push_back({FlowStateOf(system, row.point), row.isp, row.ispVacuum, row.cf});
+    if (run.uncertainty.Computed())
+        result.uncertainty = UncertaintiesOf(run.uncertainty);
     result.density = run.propellant->density * 1000.0;
     result.status = run.status;
     if (!run.ok)

@@ -13,8 +13,8 @@ Data DataAccess::Make(EngineData engine)
     auto impl = std::make_shared<Data::Impl>(Data::Impl{std::move(engine), {}});
     const std::vector<Ingredient>& ingredients = impl->engine.Ingredients();
     impl->ingredients.reserve(ingredients.size());
-    for (std::size_t k = 0; k < ingredients.size(); ++k)
-        impl->ingredients.push_back(InfoOf(ingredients[k], static_cast<int>(k) + 1));
+    for (const Ingredient& ingredient : ingredients)
+        impl->ingredients.push_back(InfoOf(ingredient, ingredient.number));
     return Data(std::move(impl));
 }
 
@@ -59,6 +59,8 @@ IngredientInfo InfoOf(const Ingredient& ingredient, int number)
     info.heatOfFormationUncertainty = ingredient.heatOfFormationUncertainty * 1000.0;
     info.densityUncertainty = ingredient.densityUncertainty * 1000.0;
     info.source = ingredient.source;
+    info.own = number > kOwnNumberBase;
+    info.withdrawn = ingredient.withdrawn;
     return info;
 }
 
@@ -72,7 +74,7 @@ Result<PropellantInput> EngineInput(const Data& data, const Propellant& propella
         input.masses.push_back(component.mass);
     }
     const std::vector<std::string> wrong =
-        WrongIngredientNumbers(input.ingredientNumbers, DataAccess::Engine(data).Ingredients().size());
+        WrongIngredientNumbers(input.ingredientNumbers, DataAccess::Engine(data).Ingredients());
     if (!wrong.empty()) {
         std::string message;
         for (const std::string& one : wrong)

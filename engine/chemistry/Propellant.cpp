@@ -15,15 +15,16 @@ double Integral(double a, double b, double c, double t)
 
 }  // namespace
 
-std::vector<std::string> WrongIngredientNumbers(const std::vector<int>& numbers, std::size_t databaseSize)
+std::vector<std::string> WrongIngredientNumbers(const std::vector<int>& numbers,
+                                                const std::vector<Ingredient>& ingredients)
 {
     std::vector<std::string> messages;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
-        if (numbers[k] >= 1 && static_cast<std::size_t>(numbers[k]) <= databaseSize)
+        const std::string fault = IngredientNumberFault(ingredients, numbers[k]);
+        if (fault.empty())
             continue;
         messages.push_back("component " + std::to_string(k + 1) + " has ingredient number " +
-                           std::to_string(numbers[k]) + ", but the ingredient database has lines 1 to " +
-                           std::to_string(databaseSize));
+                           std::to_string(numbers[k]) + ", but " + fault);
     }
     return messages;
 }
@@ -40,7 +41,7 @@ std::optional<Propellant> MakePropellant(const PropellantInput& input,
 {
     Propellant propellant;
     const std::size_t count = std::min(input.ingredientNumbers.size(), input.masses.size());
-    const std::vector<std::string> wrong = WrongIngredientNumbers(input.ingredientNumbers, database.size());
+    const std::vector<std::string> wrong = WrongIngredientNumbers(input.ingredientNumbers, database);
     if (!wrong.empty()) {
         message = wrong.front();
         return std::nullopt;
@@ -52,7 +53,7 @@ std::optional<Propellant> MakePropellant(const PropellantInput& input,
             message = "component " + std::to_string(k + 1) + " has a negative weight";
             return std::nullopt;
         }
-        propellant.components.push_back({number, &database[number - 1], mass, 0.0});
+        propellant.components.push_back({number, FindIngredient(database, number), mass, 0.0});
         propellant.totalMass += mass;
     }
     if (!(propellant.totalMass > 0.0)) {

@@ -9,7 +9,7 @@
 // The propellant of one run: its components as masses, and what the
 // equilibrium needs of it per gram.
 struct PropellantComponent {
-    int number = 0;                     // line in the ingredient database
+    int number = 0;                     // ingredient number: shipped line, or 1000 + own line
     const Ingredient* ingredient = nullptr;
     double mass = 0.0;                  // as the deck gives it
     double fraction = 0.0;              // of the total mass
@@ -35,12 +35,14 @@ struct PropellantInput {
     double cp[3] = {};                   // cal/(g K), cal/(g K^2), cal/(g K^3)
 };
 
-// One message for each ingredient number that is not a line of a database
-// of the given size: "component 2 has ingredient number 0, but ...".
-std::vector<std::string> WrongIngredientNumbers(const std::vector<int>& numbers, std::size_t databaseSize);
+// One message for each ingredient number that the ingredients (in order of
+// number) do not hold, or hold withdrawn: "component 2 has ingredient
+// number 0, but the ingredient database has lines 1 to 194".
+std::vector<std::string> WrongIngredientNumbers(const std::vector<int>& numbers,
+                                                const std::vector<Ingredient>& ingredients);
 
 // Mixes the components; fails, saying why, for an ingredient number that is
-// not a line of the database, a negative mass, or a total mass of zero or
+// not held or is withdrawn, a negative mass, or a total mass of zero or
 // beyond the range of a double.
 std::optional<Propellant> MakePropellant(const PropellantInput& input,
                                          const std::vector<Ingredient>& database,

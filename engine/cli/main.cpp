@@ -13,10 +13,11 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tharsel [--jobs N] [DECK...]\n"
+    "usage: tharsel [--jobs N] [--own-ingredients FILE] [DECK...]\n"
     "       tharsel --optimise --objective isp|density-isp|cstar|ivac [--frozen]\n"
-    "               --pc P --pe P [--atm] [--max-tc K] --ingredient N:MIN:MAX ...\n"
-    "       tharsel --openmotor OUT.ric --burn-rate A:N DECK\n"
+    "               --pc P --pe P [--atm] [--max-tc K] [--own-ingredients FILE]\n"
+    "               --ingredient N:MIN:MAX ...\n"
+    "       tharsel --openmotor OUT.ric --burn-rate A:N [--own-ingredients FILE] DECK\n"
     "The first and last take the nozzle flags: --nozzle-half-angle DEG\n"
     "--throat-diameter MM [--particle-diameter UM] [--combustion-efficiency X];\n"
     "the first also --vessel LOADING_DENSITY_G_CM3 (a closed vessel).\n"
@@ -63,7 +64,9 @@ const char kUsage[] =
     "  --pc P       chamber pressure, psia (atm with --atm)\n"
     "  --pe P       exhaust pressure, psia (atm with --atm)\n"
     "  --max-tc K   keep the chamber temperature at or below K kelvin\n"
-    "  --ingredient N:MIN:MAX  ingredient line N between MIN and MAX weight %\n"
+    "  --ingredient N:MIN:MAX  ingredient N between MIN and MAX weight %\n"
+    "  --own-ingredients FILE  the analyst's own ingredients, numbered 1001 on\n"
+    "               (default: ingredients.daf beside the ingredient database)\n"
     "  --nozzle-half-angle DEG  conical nozzle half-angle (a bell: its equivalent cone)\n"
     "  --throat-diameter MM     nozzle throat diameter\n"
     "  --particle-diameter UM   condensed particles' diameter (default for aluminium\n"
@@ -112,6 +115,7 @@ int main(int argc, char** argv)
     if (openMotor)
         return tharsel::RunOpenMotorCommand(arguments, stderr);
     std::vector<std::string> decks;
+    std::string ownIngredients;
     unsigned jobs = 0;
     bool options = true;
     tharsel::NozzleInputs flags;
@@ -138,6 +142,10 @@ int main(int argc, char** argv)
             const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), jobs);
             if (count.empty() || error != std::errc() || end != count.data() + count.size() || jobs == 0)
                 return Refuse("--jobs needs a number of 1 or more");
+        } else if (options && argument == "--own-ingredients") {
+            ownIngredients = k + 1 < arguments.size() ? arguments[++k] : "";
+            if (ownIngredients.empty())
+                return Refuse("--own-ingredients needs a file");
         } else if (options && argument.size() > 1 && argument[0] == '-') {
             return Refuse("unknown option " + std::string(argument));
         } else {
@@ -145,6 +153,6 @@ int main(int argc, char** argv)
         }
     }
     if (decks.empty())
-        return static_cast<int>(tharsel::RunWorkingDirectory(".", stderr, flags));
-    return static_cast<int>(tharsel::RunDeckFiles(decks, jobs, stderr, flags));
+        return static_cast<int>(tharsel::RunWorkingDirectory(".", stderr, flags, ownIngredients));
+    return static_cast<int>(tharsel::RunDeckFiles(decks, jobs, stderr, flags, ownIngredients));
 }

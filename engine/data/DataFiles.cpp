@@ -16,16 +16,19 @@ std::string Unreadable(const FileText& file, const std::string& what, const std:
 
 namespace {
 
-// The text of setup.kal, or, where the folder has none, the installed data's;
-// nothing, with the reason, when neither can be had.
-std::optional<std::string> SetupText(const std::string& path, std::string& failure)
+// The text of setup.kal, or, where the folder has none, the installed data's
+// (INSTALLED then says so); nothing, with the reason, when neither can be had.
+std::optional<std::string> SetupText(const std::string& path, std::string& failure, bool& installed)
 {
+    installed = false;
     const FileText file = FileText::Read(path, kLargestInputFile);
     if (file.ok())
         return std::string(file.Text());
     if (file.failure() != FileText::Failure::TooLarge) {
-        if (std::optional<std::string> installed = InstalledSetupText())
-            return installed;
+        if (std::optional<std::string> text = InstalledSetupText()) {
+            installed = true;
+            return text;
+        }
     }
     failure = Unreadable(file, "setup file", path);
     return std::nullopt;
@@ -33,9 +36,13 @@ std::optional<std::string> SetupText(const std::string& path, std::string& failu
 
 }  // namespace
 
-std::optional<SetupPaths> FindSetup(const std::string& path, std::string& failure, bool* unreadable)
+std::optional<SetupPaths> FindSetup(const std::string& path, std::string& failure, bool* unreadable,
+                                    bool* installed)
 {
-    const std::optional<std::string> text = SetupText(path, failure);
+    bool fromInstalled = false;
+    const std::optional<std::string> text = SetupText(path, failure, fromInstalled);
+    if (installed != nullptr)
+        *installed = fromInstalled;
     if (unreadable != nullptr)
         *unreadable = !text;
     if (!text)

@@ -20,8 +20,10 @@ std::string Unreadable(const FileText& file, const std::string& what, const std:
 // is none, the installed data's (InstalledSetupText), read and checked.
 // Nothing, with the reason in `failure` as the messages tell it, when
 // neither can be had or the setup file is malformed; `unreadable`, where
-// given, tells which.
-std::optional<SetupPaths> FindSetup(const std::string& path, std::string& failure, bool* unreadable = nullptr);
+// given, tells which; `installed`, where given, whether the installed data's
+// setup stood in.
+std::optional<SetupPaths> FindSetup(const std::string& path, std::string& failure, bool* unreadable = nullptr,
+                                    bool* installed = nullptr);
 
 // A path of a setup file as it is taken from the setup file's directory:
 // an absolute one as it stands, a relative one from that directory.

@@ -20,6 +20,7 @@
 #include "EngineData.h"
 #include "FileText.h"
 #include "IngredientDatabase.h"
+#include "OwnIngredients.h"
 #include "Report.h"
 #include "ResultsCsv.h"
 #include "TextFields.h"
@@ -46,10 +47,10 @@ std::vector<std::string> ElementsOfCase(const DeckValues& deck, const std::vecto
 {
     std::vector<std::string> elements{"E"};
     for (int k = 0; k < deck.componentCount && k < kMaxComponents; ++k) {
-        const int number = deck.runs.ingredientId[k];
-        if (number < 1 || static_cast<std::size_t>(number) > ingredients.size())
+        const Ingredient* ingredient = FindIngredient(ingredients, deck.runs.ingredientId[k]);
+        if (ingredient == nullptr)
             continue;
-        for (const FormulaTerm& term : ingredients[number - 1].formula) {
+        for (const FormulaTerm& term : ingredient->formula) {
             if (std::find(elements.begin(), elements.end(), term.element) == elements.end())
                 elements.push_back(term.element);
         }
@@ -179,6 +180,7 @@ struct DeckPlace {
     std::string resultsPath;            // empty: the one setup.kal names
     const EngineData* data = nullptr;   // the data files, when read beforehand
     DeckOptions flags;                  // the command line's, over the side file's
+    std::string ownIngredients;         // the own file named; empty: the one beside the database
 };
 
 class EngineRun {
@@ -198,7 +200,8 @@ public:
             TakeHeading(HeadingOf(deck, deckLines));
         const std::string setupPath = InDirectory(m_place.setupDirectory, "setup.kal");
         std::string failure;
-        const std::optional<SetupPaths> setup = FindSetup(setupPath, failure);
+        bool installed = false;
+        const std::optional<SetupPaths> setup = FindSetup(setupPath, failure, nullptr, &installed);
         if (!setup)
             return Fail(failure);
         m_resultsPath = m_place.resultsPath.empty() ? Resolve(setup->resultsFile) : m_place.resultsPath;
@@ -213,17 +216,20 @@ public:
         if (!extras)
             return Fail(failure);
         if (m_place.data != nullptr)
-            return Compute(ComputeDeck(*m_place.data, deck.deck), *extras);
-        const std::optional<IngredientReading> database = ReadIngredients(setup->ingredientDatabase);
-        if (!database)
+            return Compute(ComputeDeck(*m_place.data, deck.deck, true, DataSpread::Propagate), *extras);
+        const std::optional<std::vector<Ingredient>> ingredients = ReadIngredients(
+            setup->ingredientDatabase,
+            OwnIngredientsOf(m_place.ownIngredients, Resolve(setup->ingredientDatabase), installed,
+                             m_place.setupDirectory));
+        if (!ingredients)
             return kEngineNoCase;
         const std::optional<ThermoReading> thermo =
-            ReadThermo(setup->thermoData, ElementsOfCase(deck.deck, database->ingredients));
+            ReadThermo(setup->thermoData, ElementsOfCase(deck.deck, *ingredients));
         if (!thermo)
             return kEngineNoCase;
         const TransportLoad transport = LoadTransportData(TransportPathBeside(Resolve(setup->thermoData)));
-        CaseOutcome outcome = ComputeCase(deck.deck, database->ingredients, thermo->species,
-                                          transport.data ? &*transport.data : nullptr);
+        CaseOutcome outcome = ComputeCase(deck.deck, *ingredients, thermo->species,
+                                          transport.data ? &*transport.data : nullptr, DataSpread::Propagate);
         if (!transport.data) {
             outcome.transportUnavailable = transport.unavailable;
             outcome.transportFileFaulty = transport.faulty;
@@ -275,17 +281,17 @@ private:
         return text;
     }
 
-    std::optional<IngredientReading> ReadIngredients(const std::string& path)
+    // The shipped database and the own ingredients, in order of number.
+    std::optional<std::vector<Ingredient>> ReadIngredients(const std::string& path, const OwnIngredientsFile& own)
     {
         const FileText text = ReadData(path, "ingredient database");
         if (!text.ok())
             return std::nullopt;
-        IngredientReading reading = ReadIngredientDatabase(text.Text());
-        if (!reading.ok()) {
-            Fail(Where(path, *reading.problem));
-            return std::nullopt;
-        }
-        return reading;
+        std::string failure;
+        std::optional<std::vector<Ingredient>> ingredients = ReadAllIngredients(text.Text(), path, own, failure);
+        if (!ingredients)
+            Fail(failure);
+        return ingredients;
     }
 
     // The data file is read for the species the case can form: those of the
@@ -400,9 +406,11 @@ std::optional<DeckOptions> ReadDeckExtras(const std::string& deckPath, const std
     return options;
 }
 
-int RunEngine(const std::string& directory, std::FILE* errors, const DeckOptions& flags)
+int RunEngine(const std::string& directory, std::FILE* errors, const DeckOptions& flags,
+              const std::string& ownIngredients)
 {
-    EngineRun run(DeckPlace{InDirectory(directory, "input.dat"), directory, directory, "", nullptr, flags}, "");
+    EngineRun run(
+        DeckPlace{InDirectory(directory, "input.dat"), directory, directory, "", nullptr, flags, ownIngredients}, "");
     const int status = run.Run();
     std::fputs(run.Messages().c_str(), errors);
     return status;
@@ -447,7 +455,7 @@ DeckTexts RunDeckText(const EngineData& data, std::string_view text, const std::
     } else if (!incomplete.empty()) {
         texts = FailureTexts(title, "the nozzle inputs: " + incomplete);
     } else {
-        CaseOutcome outcome = ComputeDeck(data, deck.deck);
+        CaseOutcome outcome = ComputeDeck(data, deck.deck, true, DataSpread::Propagate);
         AddDeliveredPerformance(outcome, extras);
         AddClosedVessel(outcome, extras);
         texts = TextsOf(outcome);
@@ -464,12 +472,13 @@ std::string BatchResultsPath(const std::string& deckPath)
     return (extension ? deckPath.substr(0, dot) : deckPath) + ".results.csv";
 }
 
-int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors, const DeckOptions& flags)
+int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors, const DeckOptions& flags,
+             const std::string& ownIngredients)
 {
     // The data files read whole once for the batch; where they cannot be,
     // each deck reads them and tells why as it would alone.
     std::string failure;
-    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure);
+    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure, ownIngredients);
     if (jobs == 0)
         jobs = std::max(1u, std::thread::hardware_concurrency());
     jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, decks.size()));
@@ -481,9 +490,9 @@ int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* er
     auto work = [&] {
         for (std::size_t k = next++; k < decks.size(); k = next++) {
             const std::string& path = decks[k];
-            EngineRun run(
-                DeckPlace{path, DirectoryOf(path), ".", BatchResultsPath(path), data ? &*data : nullptr, flags},
-                path + ": ");
+            EngineRun run(DeckPlace{path, DirectoryOf(path), ".", BatchResultsPath(path), data ? &*data : nullptr,
+                                    flags, ownIngredients},
+                          path + ": ");
             const int status = run.Run();
             int seen = worst.load();
             while (status > seen && !worst.compare_exchange_weak(seen, status)) {

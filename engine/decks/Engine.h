@@ -36,8 +36,11 @@ std::optional<DeckOptions> ReadDeckExtras(const std::string& deckPath, const std
 // its side file "input.opt" there and the data files that setup.kal names,
 // writes "<case>.out" and the results file.  FLAGS override the side file's
 // values.  Failures are told on the errors stream and, once the case name is
-// known, in the report.
-int RunEngine(const std::string& directory, std::FILE* errors, const DeckOptions& flags = {});
+// known, in the report.  The own ingredients are those of the file
+// OWNINGREDIENTS names, else of "ingredients.daf" beside the database
+// setup.kal names (with the installed data, the one in DIRECTORY).
+int RunEngine(const std::string& directory, std::FILE* errors, const DeckOptions& flags = {},
+              const std::string& ownIngredients = "");
 
 // Runs each deck file as input.dat would be run alone, on up to `jobs`
 // threads (0: one per core), with the data files of "setup.kal" in the
@@ -46,9 +49,10 @@ int RunEngine(const std::string& directory, std::FILE* errors, const DeckOptions
 // ".results.csv" in place of its extension.  Each deck's failures are told on
 // the errors stream, prefixed with the deck's path; the status is the worst
 // of the decks'.
-// Each deck's side file is read with it, FLAGS overriding its values.
-int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors,
-             const DeckOptions& flags = {});
+// Each deck's side file is read with it, FLAGS overriding its values.  The
+// own ingredients are found as RunEngine finds them.
+int RunDecks(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors, const DeckOptions& flags = {},
+             const std::string& ownIngredients = "");
 
 // The texts a deck gives, as the program writes them.
 struct DeckTexts {

@@ -37,6 +37,7 @@ struct Command {
     std::string out, deck;
     std::optional<BurnRateLaw> burnRate;
     DeckOptions flags;
+    std::string ownIngredients;  // the own file named; empty: the default
     std::string fault;
 };
 
@@ -57,6 +58,10 @@ Command Parse(const std::vector<std::string>& arguments)
             command.burnRate = BurnRateOf(value());
             if (!command.burnRate)
                 command.fault = "--burn-rate needs A:N, A in mm/s at 1 MPa (above 0) and N the exponent";
+        } else if (options && argument == "--own-ingredients") {
+            command.ownIngredients = value();
+            if (command.ownIngredients.empty())
+                command.fault = "--own-ingredients needs a file";
         } else if (options && TakeDeckOptionFlag(arguments, k, command.flags, command.fault)) {
         } else if (options && argument.size() > 1 && argument[0] == '-') {
             command.fault = "unknown option " + argument + " with --openmotor";
@@ -104,7 +109,7 @@ int RunOpenMotorCommand(const std::vector<std::string>& arguments, std::FILE* er
         return kEngineNoCase;
     }
     std::string failure;
-    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure);
+    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure, command.ownIngredients);
     if (!data) {
         std::fprintf(errors, "tharsel: %s\n", failure.c_str());
         return kEngineNoCase;

@@ -48,6 +48,7 @@ std::optional<IngredientBounds> BoundsOf(std::string_view text)
 struct Command {
     OptimiseProblem problem;
     unsigned jobs = 0;
+    std::string ownIngredients;  // the own file named; empty: the default
     std::string fault;  // why the arguments cannot be used
 };
 
@@ -102,6 +103,12 @@ Command Parse(const std::vector<std::string>& arguments)
                                 (text ? "\"" + *text + "\"" : std::string("nothing"));
             else
                 problem.ingredients.push_back(*bounds);
+        } else if (option == "--own-ingredients") {
+            const std::optional<std::string> path = value();
+            if (!path || path->empty())
+                command.fault = "--own-ingredients needs a file";
+            else
+                command.ownIngredients = *path;
         } else if (option == "--jobs" || option == "-j") {
             const std::optional<std::string> text = value();
             const std::optional<int> jobs = text ? IntegerOf(*text) : std::nullopt;
@@ -118,7 +125,7 @@ Command Parse(const std::vector<std::string>& arguments)
     if (command.fault.empty() && (!chamber || !exit))
         command.fault = "--optimise needs the chamber and exhaust pressures, --pc P and --pe P";
     if (command.fault.empty())
-        command.fault = ProblemFault(problem, std::nullopt);
+        command.fault = ProblemFault(problem, nullptr);
     return command;
 }
 
@@ -158,12 +165,12 @@ int RunOptimiseCommand(const std::vector<std::string>& arguments, std::FILE* out
     if (!command.fault.empty())
         return Refuse(errors, command.fault);
     std::string failure;
-    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure);
+    const std::optional<EngineData> data = LoadWorkingDirectoryData(failure, command.ownIngredients);
     if (!data) {
         std::fprintf(errors, "tharsel: %s\n", failure.c_str());
         return kEngineNoCase;
     }
-    const std::string fault = ProblemFault(command.problem, data->Ingredients().size());
+    const std::string fault = ProblemFault(command.problem, &data->Ingredients());
     if (!fault.empty())
         return Refuse(errors, fault);
     OptimiseControl control;

@@ -684,7 +684,26 @@ std::string ObjectiveTitle(OptimiseObjective objective, bool frozen)
     return std::string(frozen ? "frozen " : "") + NamesOf(objective).title;
 }
 
-std::string ProblemFault(const OptimiseProblem& problem, std::optional<std::size_t> databaseLines)
+namespace {
+
+// Why ingredient NUMBER cannot be optimised with; empty when it can.
+std::string NumberFault(const std::vector<Ingredient>& ingredients, int number)
+{
+    const std::string fault = IngredientNumberFault(ingredients, number);
+    if (fault.empty())
+        return "";
+    const std::string name = "ingredient " + std::to_string(number);
+    if (number > kOwnNumberBase || FindIngredient(ingredients, number) != nullptr)
+        return name + " cannot be used: " + fault;
+    std::size_t shipped = 0;
+    while (shipped < ingredients.size() && ingredients[shipped].number <= kMostShippedIngredients)
+        ++shipped;
+    return name + " is not in the database (lines 1 to " + std::to_string(shipped) + ")";
+}
+
+}  // namespace
+
+std::string ProblemFault(const OptimiseProblem& problem, const std::vector<Ingredient>* ingredients)
 {
     const std::size_t n = problem.ingredients.size();
     if (n < kFewestOptimised || n > kMostOptimised)
@@ -693,9 +712,11 @@ std::string ProblemFault(const OptimiseProblem& problem, std::optional<std::size
     for (std::size_t k = 0; k < n; ++k) {
         const IngredientBounds& b = problem.ingredients[k];
         const std::string name = "ingredient " + std::to_string(b.ingredient);
-        if (databaseLines && (b.ingredient < 1 || static_cast<std::size_t>(b.ingredient) > *databaseLines))
-            return "ingredient " + std::to_string(b.ingredient) + " is not in the database (lines 1 to " +
-                   std::to_string(*databaseLines) + ")";
+        if (ingredients != nullptr) {
+            const std::string fault = NumberFault(*ingredients, b.ingredient);
+            if (!fault.empty())
+                return fault;
+        }
         for (std::size_t j = 0; j < k; ++j) {
             if (problem.ingredients[j].ingredient == b.ingredient)
                 return name + " is given twice";
@@ -758,7 +779,7 @@ std::vector<double> ProjectOntoBounds(const std::vector<double>& target, const s
 
 OptimiseResult Optimise(const EngineData& data, const OptimiseProblem& problem, const OptimiseControl& control)
 {
-    const std::string fault = ProblemFault(problem, data.Ingredients().size());
+    const std::string fault = ProblemFault(problem, &data.Ingredients());
     if (!fault.empty())
         return Fail(OptimiseResult::Status::BadProblem, fault, 0);
     const std::size_t n = problem.ingredients.size();

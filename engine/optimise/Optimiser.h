@@ -35,7 +35,8 @@ std::string ObjectiveTitle(OptimiseObjective objective, bool frozen);
 inline constexpr std::size_t kFewestOptimised = 2;
 inline constexpr std::size_t kMostOptimised = 10;
 
-// One ingredient by its database line, with its bounds in weight percent.
+// One ingredient by its number (database line, or 1000 + own line), with its
+// bounds in weight percent.
 struct IngredientBounds {
     int ingredient = 0;
     double min = 0.0;
@@ -52,10 +53,10 @@ struct OptimiseProblem {
     CaseInput conditions;
 };
 
-// Why the problem cannot be optimised with a database of `databaseLines`
-// ingredients; empty when it can.  Without `databaseLines` (the database not
-// read yet) the ingredient numbers are left to a later check.
-std::string ProblemFault(const OptimiseProblem& problem, std::optional<std::size_t> databaseLines);
+// Why the problem cannot be optimised with these ingredients (in order of
+// number, shipped and own); empty when it can.  Without them (null: the data
+// not read yet) the ingredient numbers are left to a later check.
+std::string ProblemFault(const OptimiseProblem& problem, const std::vector<Ingredient>* ingredients);
 
 // One composition's figures.
 struct CompositionFigures {

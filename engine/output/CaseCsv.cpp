@@ -108,6 +108,31 @@ void PerformanceColumns(std::vector<Column>& columns, const std::string& prefix,
     columns.push_back({prefix + "exit_mach", of([](const RunView&, const Performance& p) { return p.exit.mach; })});
 }
 
+// The ingredient data's spread of the figures read first, one standard
+// uncertainty; empty where it was not computed or no ingredient states one.
+void UncertaintyColumns(std::vector<Column>& columns)
+{
+    const std::pair<const char*, SpreadFigure> figures[] = {
+        {"chamber_temperature_K_uncertainty", SpreadFigure::ChamberTemperature},
+        {"shifting_cstar_m_s_uncertainty", SpreadFigure::ShiftingCstar},
+        {"shifting_isp_N_s_kg_uncertainty", SpreadFigure::ShiftingIsp},
+        {"shifting_ivac_N_s_kg_uncertainty", SpreadFigure::ShiftingIvac},
+        {"frozen_cstar_m_s_uncertainty", SpreadFigure::FrozenCstar},
+        {"frozen_isp_N_s_kg_uncertainty", SpreadFigure::FrozenIsp},
+        {"frozen_ivac_N_s_kg_uncertainty", SpreadFigure::FrozenIvac},
+        {"shifting_density_isp_lbf_s_lbm_g_cm3_n_uncertainty", SpreadFigure::ShiftingDensityIsp},
+        {"frozen_density_isp_lbf_s_lbm_g_cm3_n_uncertainty", SpreadFigure::FrozenDensityIsp},
+    };
+    for (const auto& [name, figure] : figures) {
+        columns.push_back({name, [figure](const RunView& v) -> Value {
+                               const DataUncertainty& u = v.run.uncertainty;
+                               if (!u.Computed() || !u.anyStated || !u.Of(figure).computed)
+                                   return std::nullopt;
+                               return u.Of(figure).spread;
+                           }});
+    }
+}
+
 // The gases' viscosity, conductivity and Prandtl number at one station.
 void TransportColumns(std::vector<Column>& columns, const std::string& prefix,
                       std::function<const TransportProperties*(const RunView&)> station)
@@ -228,6 +253,7 @@ std::vector<Column> FigureColumns(int components)
     });
     PerformanceColumns(columns, "frozen_", &RocketResult::frozen);
     LaterColumns(columns);
+    UncertaintyColumns(columns);
     return columns;
 }
 

@@ -271,6 +271,64 @@ void PerformanceLines(const char* heading, const Performance& p, double densityF
         lines.Add("  Note: " + p.note);
 }
 
+// The data's spread beside each figure, with the two ingredients that
+// contribute most: "Isp, shifting  2586.2 ± 2.1 N s/kg from the data; most
+// from HTPB 1.9, AP 0.8".
+void UncertaintyLines(const RunOutcome& run, Lines& lines)
+{
+    const DataUncertainty& u = run.uncertainty;
+    if (!u.tried)
+        return;
+    const std::vector<PropellantComponent>& components = run.propellant->components;
+    lines.Add("UNCERTAINTY FROM THE INGREDIENT DATA (one standard uncertainty, first order)");
+    if (!u.Computed()) {
+        lines.Add("  Not computed: " + u.failure);
+        lines.Add("");
+        return;
+    }
+    if (!u.anyStated) {
+        lines.Add("  None of the ingredients states the uncertainty of its heat of formation.");
+        lines.Add("");
+        return;
+    }
+    struct Row {
+        SpreadFigure figure;
+        const char* label;
+        const char* unit;
+        int decimals;
+    };
+    static const Row kRows[] = {
+        {SpreadFigure::ChamberTemperature, "Chamber temperature", "K", 2},
+        {SpreadFigure::ShiftingCstar, "c*, shifting", "m/s", 1},
+        {SpreadFigure::ShiftingIsp, "Isp, shifting", "N s/kg", 1},
+        {SpreadFigure::ShiftingIvac, "Vacuum Isp, shifting", "N s/kg", 1},
+        {SpreadFigure::ShiftingDensityIsp, "Density Isp, shifting", "lbf s/lbm (g/cm3)^n", 2},
+        {SpreadFigure::FrozenCstar, "c*, frozen", "m/s", 1},
+        {SpreadFigure::FrozenIsp, "Isp, frozen", "N s/kg", 1},
+        {SpreadFigure::FrozenIvac, "Vacuum Isp, frozen", "N s/kg", 1},
+        {SpreadFigure::FrozenDensityIsp, "Density Isp, frozen", "lbf s/lbm (g/cm3)^n", 2},
+    };
+    for (const Row& row : kRows) {
+        const FigureSpread& f = u.Of(row.figure);
+        if (!f.computed)
+            continue;
+        std::string& text = lines.Open();
+        PrintfAppend(text, "  %-22s %9.*f \u00b1 %6.*f %-19s from the data", row.label, row.decimals, f.value,
+                     row.decimals, f.spread, row.unit);
+        const std::vector<std::size_t> largest = LargestContributors(f, 2);
+        for (std::size_t i = 0; i < largest.size(); ++i) {
+            const std::string name(ShortName(components[largest[i]].ingredient->name));
+            PrintfAppend(text, "%s %s %.*f", i == 0 ? "; most from" : ",", name.c_str(), row.decimals,
+                         f.contributions[largest[i]]);
+        }
+        lines.Close();
+    }
+    for (std::size_t k : u.unstated)
+        lines.Printf("  Not counted: component %zu (%s) states no uncertainty", k + 1,
+                     components[k].ingredient->name.c_str());
+    lines.Add("");
+}
+
 const char* ParticleOrigin(ParticleSize size)
 {
     switch (size) {
@@ -593,6 +651,7 @@ Lines RocketLines(const CaseOutcome& outcome, const RunOutcome& run)
         if (HasNozzle(outcome.extras))
             lines.Add("DELIVERED PERFORMANCE (estimate): not computed, the exit calculations are off");
         GasAndCondensedLines(outcome, run, columns, lines);
+        UncertaintyLines(run, lines);
         return lines;
     }
     const double densityFactor = std::pow(run.propellant->density, outcome.deck.densityExponent);
@@ -624,6 +683,7 @@ Lines RocketLines(const CaseOutcome& outcome, const RunOutcome& run)
         lines.Add("");
     }
     GasAndCondensedLines(outcome, run, columns, lines);
+    UncertaintyLines(run, lines);
     return lines;
 }
 

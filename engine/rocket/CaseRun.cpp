@@ -147,7 +147,8 @@ RunTransport TransportOfRun(const TransportData& data, const RunOutcome& run)
 
 RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int index,
                       const std::vector<Ingredient>& ingredients, const std::vector<Species>& species,
-                      const RunOutcome* previous, const RunOutcome* beforePrevious, const TransportData* transport)
+                      const RunOutcome* previous, const RunOutcome* beforePrevious, const TransportData* transport,
+                      DataSpread spread)
 {
     RunOutcome outcome = RunOfDeck(deck, options, index);
     PropellantInput input;
@@ -157,7 +158,7 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
     for (int k = 0; k < 3; ++k)
         input.cp[k] = deck.cp[k];
     ComputeRunOf(outcome, input, outcome.chamberPsia * kBarPerPsi, outcome.exitPsia * kBarPerPsi, options,
-                 ingredients, species, previous, beforePrevious, transport);
+                 ingredients, species, previous, beforePrevious, transport, spread, deck.densityExponent);
     return outcome;
 }
 
@@ -166,7 +167,7 @@ RunOutcome ComputeRun(const DeckValues& deck, const CaseOptions& options, int in
 void ComputeRunOf(RunOutcome& outcome, const PropellantInput& input, double chamberPressure, double exitPressure,
                   const CaseOptions& options, const std::vector<Ingredient>& ingredients,
                   const std::vector<Species>& species, const RunOutcome* previous, const RunOutcome* beforePrevious,
-                  const TransportData* transport)
+                  const TransportData* transport, DataSpread spread, double densityExponent)
 {
     if (!(outcome.chamberPsia > 0.0)) {
         outcome.status = "bad-chamber-pressure";
@@ -211,10 +212,13 @@ void ComputeRunOf(RunOutcome& outcome, const PropellantInput& input, double cham
     // A run whose frozen expansion failed keeps its shifting stations.
     if (transport != nullptr && (outcome.ok || outcome.rocket.shifting.computed))
         outcome.transport = TransportOfRun(*transport, outcome);
+    if (spread == DataSpread::Propagate && outcome.ok)
+        outcome.uncertainty = PropagateDataUncertainty(*outcome.system, *outcome.propellant, outcome.rocket, rocket,
+                                                       densityExponent);
 }
 
 CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
-                        const std::vector<Species>& species, const TransportData* transport)
+                        const std::vector<Species>& species, const TransportData* transport, DataSpread spread)
 {
     CaseOutcome outcome;
     outcome.caseName = CaseNameOf(deck.reportLine);
@@ -222,7 +226,7 @@ CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& i
     outcome.deck = deck;
     outcome.options = OptionsOf(deck);
     outcome.runs.reserve(kMaxRuns);
-    outcome.wrongIngredients = WrongIngredientNumbers(IngredientNumbers(deck), ingredients.size());
+    outcome.wrongIngredients = WrongIngredientNumbers(IngredientNumbers(deck), ingredients);
     if (transport == nullptr)
         outcome.transportUnavailable = "no transport data";
     if (!outcome.wrongIngredients.empty()) {
@@ -237,15 +241,15 @@ CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& i
         const RunOutcome* previous = done >= 1 ? &outcome.runs[done - 1] : nullptr;
         const RunOutcome* beforePrevious = done >= 2 ? &outcome.runs[done - 2] : nullptr;
         outcome.runs.push_back(
-            ComputeRun(deck, outcome.options, r, ingredients, species, previous, beforePrevious, transport));
+            ComputeRun(deck, outcome.options, r, ingredients, species, previous, beforePrevious, transport, spread));
     }
     return outcome;
 }
 
-CaseOutcome ComputeDeck(const EngineData& data, const DeckValues& deck, bool transportProperties)
+CaseOutcome ComputeDeck(const EngineData& data, const DeckValues& deck, bool transportProperties, DataSpread spread)
 {
-    CaseOutcome outcome =
-        ComputeCase(deck, data.Ingredients(), data.AllSpecies(), transportProperties ? data.Transport() : nullptr);
+    CaseOutcome outcome = ComputeCase(deck, data.Ingredients(), data.AllSpecies(),
+                                      transportProperties ? data.Transport() : nullptr, spread);
     if (transportProperties && !data.Transport()) {
         outcome.transportUnavailable = data.TransportFile().unavailable;
         outcome.transportFileFaulty = data.TransportFile().faulty;

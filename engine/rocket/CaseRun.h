@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ClosedVessel.h"
+#include "DataUncertainty.h"
 #include "DeckOptions.h"
 #include "DeckReader.h"
 #include "DeliveredPerformance.h"
@@ -46,6 +47,7 @@ struct RunOutcome {
     bool ok = false;
     std::string status;                // ok or a short reason, for the results file
     std::string message;               // the reason in words
+    DataUncertainty uncertainty;       // the ingredient data's spread, when asked for and computed
     std::optional<RunTransport> transport;  // of a computed run, when the data were at hand
     // The delivered-performance estimate, when the deck's options give a
     // nozzle and the run computed its expansions (Delivered.h).
@@ -78,23 +80,33 @@ struct CaseOutcome {
 // The case name of a deck's first line: the text before ".out", without blanks.
 std::string CaseNameOf(const std::string& reportLine);
 
+// Whether a case's runs also carry the spread the ingredient data give their
+// figures (DataUncertainty.h): one more rocket per run.
+enum class DataSpread { Skip, Propagate };
+
 // One propellant at a chamber and an exit pressure (bar), computed as a run
 // of a deck is: the propellant mixed, its products' system, the chamber and
 // the expansions (with transport data, the gases' transport properties at
 // the chamber, throat and exit), into `outcome`, which holds the run's number, pressures
 // (psia, as the report gives them) and masses already.  The runs before it
-// in a series, where given, are its first estimates.
+// in a series, where given, are its first estimates.  With SPREAD, the
+// run also carries its figures' spread from the data (density-Isp with
+// DENSITYEXPONENT, as the deck's).
 void ComputeRunOf(RunOutcome& outcome, const PropellantInput& input, double chamberPressure, double exitPressure,
                   const CaseOptions& options, const std::vector<Ingredient>& ingredients,
                   const std::vector<Species>& species, const RunOutcome* previous = nullptr,
-                  const RunOutcome* beforePrevious = nullptr, const TransportData* transport = nullptr);
+                  const RunOutcome* beforePrevious = nullptr, const TransportData* transport = nullptr,
+                  DataSpread spread = DataSpread::Skip, double densityExponent = 1.0);
 
 // Computes every run of the deck; a run that fails leaves the others alone.
 // With transport data, each computed run gets its transport properties;
 // without, the outcome says they were not computed.
 CaseOutcome ComputeCase(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
-                        const std::vector<Species>& species, const TransportData* transport = nullptr);
+                        const std::vector<Species>& species, const TransportData* transport = nullptr,
+                        DataSpread spread = DataSpread::Skip);
 
 // The same with the data loaded once, their transport data when they were
-// read and `transportProperties` asks for them (they cost a little per run).
-CaseOutcome ComputeDeck(const EngineData& data, const DeckValues& deck, bool transportProperties = true);
+// read and `transportProperties` asks for them (they cost a little per run),
+// the data's spread with SPREAD (the program asks; one more rocket a run).
+CaseOutcome ComputeDeck(const EngineData& data, const DeckValues& deck, bool transportProperties = true,
+                        DataSpread spread = DataSpread::Skip);

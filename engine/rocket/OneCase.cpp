@@ -62,7 +62,7 @@ CaseResult ComputeOneCase(const EngineData& data, const CaseInput& input)
         result.message = "a case has 1 to " + std::to_string(kMaxComponents) + " components";
         return result;
     }
-    CaseOutcome outcome = ComputeDeck(data, DeckOf(input), input.transportProperties);
+    CaseOutcome outcome = ComputeDeck(data, DeckOf(input), input.transportProperties, input.spread);
     result.run = std::move(outcome.runs.front());
     result.ok = result.run.ok;
     result.status = result.run.status;

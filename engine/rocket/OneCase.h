@@ -35,6 +35,7 @@ struct CaseInput {
     double densityExponent = 1.0;           // of the density-Isp product
     CaseOptions options;                    // ions, no exit calculations, design table
     bool transportProperties = true;        // the gases' viscosity, conductivity, ... (run.transport)
+    DataSpread spread = DataSpread::Skip;   // the data's spread in run.uncertainty: one more rocket
 };
 
 // The outcome of a case.  The figures are 0 where the run did not compute

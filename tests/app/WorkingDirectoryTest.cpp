@@ -101,6 +101,40 @@ TEST_F(WorkingDirectoryTest, LaterStartKeepsTheUsersOwnDatabase)
     EXPECT_EQ(Read(m_cases / "kalcoded.daf"), "installed database\nmy own ingredient\n");
 }
 
+// A newer installed database (lines appended, as releases do) replaces a
+// copy the user left as it was copied, and the analyst's own ingredients
+// beside it are not touched.  Catches a case folder that never gets the
+// shipped database's new lines, and an upgrade that loses own ingredients.
+TEST_F(WorkingDirectoryTest, LaterStartBringsAnUntouchedCopyUpToDate)
+{
+    Choose(m_home);
+    std::ofstream(m_cases / "ingredients.daf") << "my own ingredient\n";
+    std::ofstream(m_installed / "kalcoded.daf", std::ios::app) << "a newer line\n";
+    EXPECT_EQ(Choose(m_home), m_cases);
+    EXPECT_EQ(Read(m_cases / "kalcoded.daf"), "installed database\na newer line\n");
+    EXPECT_EQ(Read(m_cases / "ingredients.daf"), "my own ingredient\n");
+    EXPECT_EQ(Read(m_cases / "jannaf.daf"), "installed thermo\n");
+    EXPECT_FALSE(fs::exists(m_cases / "kalcoded.daf.new"));
+    // Changed by the user afterwards, it is kept through the next release.
+    std::ofstream(m_cases / "kalcoded.daf", std::ios::app) << "edited by hand\n";
+    std::ofstream(m_installed / "kalcoded.daf", std::ios::app) << "a third release\n";
+    Choose(m_home);
+    EXPECT_EQ(Read(m_cases / "kalcoded.daf"), "installed database\na newer line\nedited by hand\n");
+}
+
+// A folder of an earlier version (no record of what was copied) takes a
+// newer database that only appends to its copy, and keeps one it does not
+// begin.  Catches such folders stuck at their first database.
+TEST_F(WorkingDirectoryTest, FolderWithoutRecordTakesAnAppendedDatabase)
+{
+    fs::create_directories(m_cases);
+    std::ofstream(m_cases / "kalcoded.daf") << "installed";
+    std::ofstream(m_cases / "jannaf.daf") << "my thermo\n";
+    Choose(m_home);
+    EXPECT_EQ(Read(m_cases / "kalcoded.daf"), "installed database\n");
+    EXPECT_EQ(Read(m_cases / "jannaf.daf"), "my thermo\n");
+}
+
 struct OtherFolder {
     const char* name;
     bool database;     // the folder holds kalcoded.daf

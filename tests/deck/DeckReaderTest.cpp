@@ -203,6 +203,34 @@ INSTANTIATE_TEST_SUITE_P(
         TouchingCase{"cp_wider_than_12", 1000.0, 14.696, 70.0, 345, {1234567.25, 0.001, 98765.4321}}),
     [](const testing::TestParamInfo<TouchingCase>& row) { return std::string(row.param.name); });
 
+// Own ingredients are numbered 1001 to 9999: "%5d" writes them with a blank
+// before, so they read back exactly, by either rule, even between two of
+// them.  Catches an own number that joins its neighbour on line 8.
+TEST(ReadInputDeck, OwnIngredientNumbersKeepTheirColumns)
+{
+    CaseRecord record;
+    RunTable table;
+    FillExampleCase(record, table);
+    table.ingredientId[0] = 1001;
+    table.ingredientId[1] = 9999;
+    table.ingredientId[2] = 41;
+    const std::string deck = FormatInputDeck(record, table);
+    EXPECT_NE(deck.find("\r\n 1001 9999   41\r\n"), std::string::npos) << deck;
+    for (DeckRules rules : {DeckRules::Lenient, DeckRules::Strict}) {
+        const DeckReading reading = ReadInputDeck(deck, rules);
+        ASSERT_TRUE(reading.ok()) << reading.Account();
+        EXPECT_EQ(reading.deck.runs.ingredientId[0], 1001);
+        EXPECT_EQ(reading.deck.runs.ingredientId[1], 9999);
+        EXPECT_EQ(reading.deck.runs.ingredientId[2], 41);
+    }
+    // Edited by hand with a single blank between, they still read.
+    std::vector<std::string> lines = ExampleLines();
+    lines[7] = "1001 1002 7";
+    const DeckReading edited = ReadInputDeck(Deck(lines), DeckRules::Strict);
+    ASSERT_TRUE(edited.ok()) << edited.Account();
+    EXPECT_EQ(edited.deck.runs.ingredientId[1], 1002);
+}
+
 // An over-long line must stay one line, or every later line would shift.
 TEST(ReadInputDeck, LongLineIsReadAsOneLine)
 {

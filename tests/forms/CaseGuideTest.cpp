@@ -425,7 +425,7 @@ void CaseGuideTest::menuTitlesLeaveTheButtonsTheirKeys()
     QCOMPARE(titles, (QStringList{"&File", "R&un", "&Tools", "&Help"}));
     for (const auto& [menu, entry] : std::vector<std::pair<QString, QString>>{
              {"File", "New"}, {"File", "Open..."}, {"File", "Save"}, {"File", "Exit"}, {"Run", "Run"},
-             {"Run", "Parametric Run..."}, {"Tools", "Optimise..."}, {"Help", "Field help"},
+             {"Run", "Parametric Run..."}, {"Tools", "Ingredients..."}, {"Tools", "Optimise..."}, {"Help", "Field help"},
              {"Help", "About wTharsel..."}})
         QVERIFY2(MenuEntry(Form().MenuBar(), menu, entry) != nullptr, qPrintable(menu + " " + entry));
     // Alt+R is still the Run button's.

@@ -72,6 +72,8 @@ private slots:
     void columnsLineUp();
     void databaseReadAtEveryOpening();
     void missingDatabaseIsReportedAndCancels();
+    void ownIngredientsFollowTheDatabase_data();
+    void ownIngredientsFollowTheDatabase();
     void layoutFollowsTheTemplate();
 
 private:
@@ -598,6 +600,57 @@ void IngredientDlgTest::layoutFollowsTheTemplate()
         QCOMPARE(visited, (std::vector<int>{IDC_INGREDIENT_LIST, IDC_CLASS_FILTER, IDC_ELEMENT_FILTER, IDOK, IDCANCEL,
                                             IDC_INGREDIENT_SEARCH}));
     });
+}
+
+
+// The analyst's own ingredients follow the database's lines as 1001 on; a
+// withdrawn one is not offered but keeps its number.  Catches own entries
+// numbered by their place in the list (1004 for own line 1) and a
+// withdrawn line that can still be picked or shifts the later numbers.
+void IngredientDlgTest::ownIngredientsFollowTheDatabase_data()
+{
+    QTest::addColumn<int>("passed");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("picked");
+
+    QTest::newRow("1003 preselected, Enter takes it") << 1003 << 5 << "enter" << 1003;
+    QTest::newRow("own line 1 double-clicked gives 1001") << 2 << 1 << "double 3" << 1001;
+    QTest::newRow("a shipped line keeps its number") << 1001 << 3 << "double 2" << 3;
+    QTest::newRow("the withdrawn 1002 is not offered") << 1002 << 4 << "enter" << 1002;
+    QTest::newRow("1004 is no ingredient") << 1004 << LB_ERR << "enter" << 1004;
+}
+
+void IngredientDlgTest::ownIngredientsFollowTheDatabase()
+{
+    QFETCH(int, passed);
+    QFETCH(int, selected);
+    QFETCH(QString, way);
+    QFETCH(int, picked);
+    QVERIFY(m_work->WriteFile(kIngredientDatabase, "A ; C 1 ; 0 ; 2\nB ; H 2 ; 0 ; 0.1\nC ; O 2 ; 0 ; 1\n"));
+    QVERIFY(m_work->WriteFile(kOwnIngredientsFile, "Mine one ; C 1 H 2 ; -20 ; 0.9 ; checked ; fuel ; 2 ; 0.01 ; me\n"
+                                                   "Mine two ; C 1 ; 0 ; 2 ; withdrawn\n"
+                                                   "Mine three ; N 2 ; 0 ; 1\n"));
+    m_passed = passed;
+    int current = -2;
+    std::vector<std::string> shown;
+    bool withdrawnHidden = false;
+    const int result = RunPicker([&](CDialog& picker) {
+        current = picker.ListBoxGetCurSel(IDC_INGREDIENT_LIST);
+        shown = Entries(picker);
+        withdrawnHidden = List(picker)->isRowHidden(4);
+        const QStringList steps = way.split(' ');
+        if (steps[0] == "enter")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            DoubleClickListEntry(picker, IDC_INGREDIENT_LIST, steps[1].toInt());
+    });
+    QCOMPARE(shown.size(), std::size_t{6});
+    QCOMPARE(shown[3], std::string("Mine one ; C 1 H 2 ; -20 ; 0.9 ; checked ; fuel ; 2 ; 0.01 ; me\n"));
+    QVERIFY(withdrawnHidden);
+    QCOMPARE(current, selected == 4 ? LB_ERR : selected);  // a withdrawn one is not highlighted
+    QCOMPARE(result, IDOK);
+    QCOMPARE(m_picked, picked);
 }
 
 QTEST_MAIN(IngredientDlgTest)

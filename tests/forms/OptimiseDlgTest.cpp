@@ -48,6 +48,7 @@ private slots:
     void formWithoutWeightsOpensWideBounds();
     void oneIngredientIsRefused();
     void changedRowsAreNotFilled();
+    void ownIngredientsAreNamedAndOptimised();
 
 private:
     CCaseDlg& Form() { return *m_form; }
@@ -354,6 +355,35 @@ void OptimiseDlgTest::changedRowsAreNotFilled()
              std::string("The form's ingredients have changed since the optimisation; its weights are not used."));
     QCOMPARE(Form().GetDlgItemText(IngredientWeightField(1)), std::string("80"));
     QCOMPARE(Form().GetDlgItemText(IngredientWeightField(2)), std::string("20"));
+}
+
+// The analyst's own ingredients (ingredients.daf beside the database) are
+// named in the optimiser's rows and optimised as any other: an own copy of
+// the HTPB binder gives the optimum line 42 gives.  Catches own numbers
+// refused as past the database, or named from the wrong line.
+void OptimiseDlgTest::ownIngredientsAreNamedAndOptimised()
+{
+    QVERIFY(m_work->WriteFile("ingredients.daf", "Own HTPB copy (OH) ; C 7.075 H 10.65 O 0.223 N 0.063 ; -58.0 ; "
+                                                 "0.93 ; estimate ; binder ; 30 ; 0.02 ; copy of 42\n"));
+    FillForm({41, 1001, 1}, {"68", "14", "18"});
+    COptimiseDlg* optimiser = OpenOptimiser();
+    QVERIFY(optimiser != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(optimiser));
+    QCOMPARE(optimiser->GetDlgItemText(OptimiseIdCell(2)), std::string("1001"));
+    QCOMPARE(optimiser->GetDlgItemText(OptimiseNameCell(2)), std::string("Own HTPB copy (OH)"));
+    Click(*optimiser, IDOK);
+    QTRY_VERIFY_WITH_TIMEOUT(!optimiser->IsRunning(), 120000);
+    QVERIFY2(m_boxes->Boxes().empty(), m_boxes->Boxes().empty() ? "" : m_boxes->Boxes().front().text.c_str());
+    QVERIFY(optimiser->Outcome().has_value());
+    QCOMPARE(optimiser->Outcome()->result.status, tharsel::OptimiseResult::Status::Found);
+    const tharsel::Result<tharsel::Data> data = tharsel::Data::LoadWorkingDirectory();
+    QVERIFY2(data.ok(), data.ok() ? "" : data.failure().message.c_str());
+    tharsel::OptimiseProblem shipped = optimiser->Outcome()->problem;
+    shipped.ingredients[1].ingredient = 42;
+    const tharsel::OptimiseResult expected = tharsel::Optimise(*data, shipped);
+    QCOMPARE(expected.status, tharsel::OptimiseResult::Status::Found);
+    for (std::size_t i = 0; i < 3; ++i)
+        QCOMPARE(optimiser->Outcome()->result.best.weights[i], expected.best.weights[i]);
 }
 
 QTEST_MAIN(OptimiseDlgTest)

@@ -282,6 +282,12 @@ private slots:
         QCOMPARE(ComponentNames(ingredients, database).value(0), QStringLiteral("AP"));
         // Without a database, the report's own.
         QCOMPARE(ComponentNames(ingredients, {}).value(3), QStringLiteral("An ingredient whose name is longer t"));
+        // An own ingredient (1000 + its own line) by its whole name too.
+        const QList<ReportIngredient> own{{1, 1002, "My binder with a name longer than the"}, {2, 41, "AP"}};
+        const QStringList byNumber = NamesByNumber(database, {"First own", "My binder with a name longer than the column (MB)"});
+        QCOMPARE(byNumber.value(1001), QStringLiteral("My binder with a name longer than the column (MB)"));
+        QCOMPARE(ComponentNames(own, byNumber).value(0), QStringLiteral("MB"));
+        QCOMPARE(NamesByNumber(database, {}), database);
         // The same ingredient twice.
         QList<ReportIngredient> twice{{1, 41, "Ammonium perchlorate (AP)"}, {2, 41, "Ammonium perchlorate (AP)"}};
         const QStringList twiceNames = ComponentNames(twice, {});

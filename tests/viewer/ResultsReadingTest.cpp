@@ -185,8 +185,9 @@ private slots:
 
     // The Summary of a series: the key figures in words and units, the
     // input that varies first, nothing that stays put, in either system of
-    // units.  Catches raw column names, a constant input taking a column,
-    // Isp or c* in the other system's units, and figures missing.
+    // units, each figure's spread from the ingredient data beside it.
+    // Catches raw column names, a constant input taking a column, Isp or c*
+    // in the other system's units, and figures or spreads missing.
     void summaryHeadersInWords_data()
     {
         QTest::addColumn<int>("units");
@@ -194,16 +195,27 @@ private slots:
         const QString density = QStringLiteral(" (g/cm\u00b3)\u207f)");
         QTest::newRow("SI") << int(UnitSystem::SI)
                             << QStringList{"Run", "Chamber pressure (MPa)", "Chamber temperature (K)",
-                                           "c*, shifting (m/s)", "CF, shifting", "Ae/At, shifting",
-                                           "Isp, shifting (N s/kg)", "Isp, frozen (N s/kg)",
-                                           "Vacuum Isp, shifting (N s/kg)", "Vacuum Isp, frozen (N s/kg)",
-                                           "Density-Isp, shifting (N s/kg" + density, "Exit temperature, shifting (K)"};
+                                           "Chamber temperature uncertainty (K)",
+                                           "c*, shifting (m/s)", "c* uncertainty, shifting (m/s)", "CF, shifting",
+                                           "Ae/At, shifting",
+                                           "Isp, shifting (N s/kg)", "Isp uncertainty, shifting (N s/kg)",
+                                           "Isp, frozen (N s/kg)", "Isp uncertainty, frozen (N s/kg)",
+                                           "Vacuum Isp, shifting (N s/kg)", "Vacuum Isp uncertainty, shifting (N s/kg)",
+                                           "Vacuum Isp, frozen (N s/kg)", "Vacuum Isp uncertainty, frozen (N s/kg)",
+                                           "Density-Isp, shifting (N s/kg" + density,
+                                           "Density-Isp uncertainty, shifting (N s/kg" + density,
+                                           "Exit temperature, shifting (K)"};
         QTest::newRow("US") << int(UnitSystem::US)
                             << QStringList{"Run", "Chamber pressure (psia)", "Chamber temperature (K)",
-                                           "c*, shifting (ft/s)", "CF, shifting", "Ae/At, shifting",
-                                           "Isp, shifting (lbf s/lbm)", "Isp, frozen (lbf s/lbm)",
-                                           "Vacuum Isp, shifting (lbf s/lbm)", "Vacuum Isp, frozen (lbf s/lbm)",
+                                           "Chamber temperature uncertainty (K)",
+                                           "c*, shifting (ft/s)", "c* uncertainty, shifting (ft/s)", "CF, shifting",
+                                           "Ae/At, shifting",
+                                           "Isp, shifting (lbf s/lbm)", "Isp uncertainty, shifting (lbf s/lbm)",
+                                           "Isp, frozen (lbf s/lbm)", "Isp uncertainty, frozen (lbf s/lbm)",
+                                           "Vacuum Isp, shifting (lbf s/lbm)", "Vacuum Isp uncertainty, shifting (lbf s/lbm)",
+                                           "Vacuum Isp, frozen (lbf s/lbm)", "Vacuum Isp uncertainty, frozen (lbf s/lbm)",
                                            "Density-Isp, shifting (lbf s/lbm" + density,
+                                           "Density-Isp uncertainty, shifting (lbf s/lbm" + density,
                                            "Exit temperature, shifting (K)"};
     }
     void summaryHeadersInWords()
@@ -216,6 +228,12 @@ private slots:
         QTableView* summary = Table(viewer, "summary");
         QCOMPARE(Headers(summary), headers);
         QCOMPARE(summary->model()->rowCount(), 6);
+        // A spread shows as "±" beside its figure, in the figure's unit.
+        const int isp = static_cast<int>(headers.indexOf(headers[8]));
+        QCOMPARE(summary->model()->headerData(isp + 1, Qt::Horizontal).toString(), QStringLiteral("\u00b1"));
+        const double value = summary->model()->index(0, isp).data().toDouble();
+        const double spread = summary->model()->index(0, isp + 1).data().toDouble();
+        QVERIFY2(spread > 0.0 && spread < 0.01 * value, qPrintable(QString::number(spread)));
         // The inputs the runs share, above the table.
         const QString shared = viewer.findChild<QLabel*>(QStringLiteral("summaryConstants"))->text();
         QVERIFY2(shared.contains(QStringLiteral("AP\u00a068\u00a0%")) && shared.contains(QStringLiteral("Al\u00a018\u00a0%"))

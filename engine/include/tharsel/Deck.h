@@ -49,15 +49,20 @@ DeckOutputs RunDeck(const Data& data, std::string_view deck, const std::string& 
 // The program run in a directory: its setup.kal (or the installed data),
 // input.dat and its side file input.opt read there (`flags` over the side
 // file's values), the report "<case>.out" and the results file written.
+// The own ingredients are those of the file `ownIngredients` names, else
+// "ingredients.daf" beside the ingredient database (with the installed
+// data, the one in `directory`).
 // Failures are told on `errors`.
-RunStatus RunWorkingDirectory(const std::string& directory, std::FILE* errors, const NozzleInputs& flags = {});
+RunStatus RunWorkingDirectory(const std::string& directory, std::FILE* errors, const NozzleInputs& flags = {},
+                              const std::string& ownIngredients = "");
 
 // Each deck file computed as input.dat would be alone, on up to `jobs`
 // threads (0: one per core), with the data of setup.kal in the current
 // directory read once.  Each deck's report goes beside it, its results to
-// BatchResultsPath(deck); the status is the worst of the decks'.
+// BatchResultsPath(deck); the status is the worst of the decks'.  The own
+// ingredients are found as RunWorkingDirectory finds them.
 RunStatus RunDeckFiles(const std::vector<std::string>& decks, unsigned jobs, std::FILE* errors,
-                       const NozzleInputs& flags = {});
+                       const NozzleInputs& flags = {}, const std::string& ownIngredients = "");
 
 // The program's --openmotor: its arguments after the program's name, the
 // deck computed with its side file and written as an openMotor motor file.

@@ -47,9 +47,9 @@ struct OptimiseProblem {
     RocketCase conditions;
 };
 
-// Why the problem cannot be optimised with data of `ingredientCount`
-// ingredients; empty when it can.
-std::string ProblemFault(const OptimiseProblem& problem, std::size_t ingredientCount);
+// Why the problem cannot be optimised with the ingredients of `data`
+// (shipped and own; null: the numbers are not checked); empty when it can.
+std::string ProblemFault(const OptimiseProblem& problem, const Data* data);
 
 // One composition's figures.  Isp, vacuum Isp and c* are in m/s; density-Isp
 // is the Isp in m/s times the density in g/cm3, as the trade quotes it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct RocketOptions {
     // The gases' transport properties at the chamber and the shifting
     // expansion's throat and exit, when the data hold them (as a deck run).
     bool transport = true;
+    // The figures' spread from the ingredient data (RocketResult::uncertainty):
+    // one more rocket, at the propellant's enthalpy moved by its uncertainty.
+    bool uncertainty = false;
 };
 
 // A propellant burnt at the chamber pressure and expanded to the exit
@@ -44,8 +48,7 @@ struct FlowState {
     double massFlux = 0.0;   // kg/(m2 s)
 };
 
-// The expansion to the exit pressure, shifting or frozen.  Per-result
-// uncertainties (from the data's) are to join these figures.
+// The expansion to the exit pressure, shifting or frozen.
 struct Performance {
     FlowState throat;
     FlowState exit;
@@ -65,6 +68,29 @@ struct NozzlePoint {
     double cf = 0.0;
 };
 
+// How far the ingredient data let a figure be trusted: each component's
+// stated uncertainty of its heat of formation carried to the figure at one
+// standard uncertainty, to first order, combined as a root sum of squares.
+struct FigureUncertainty {
+    bool computed = false;
+    double uncertainty = 0.0;           // the figure's unit
+    std::vector<double> contributions;  // each component's part, in the propellant's order
+};
+
+struct DataUncertainties {
+    FigureUncertainty chamberTemperature;  // K
+    FigureUncertainty shiftingCstar;       // m/s
+    FigureUncertainty shiftingIsp;         // N s/kg
+    FigureUncertainty shiftingIspVacuum;   // N s/kg
+    FigureUncertainty frozenCstar;
+    FigureUncertainty frozenIsp;
+    FigureUncertainty frozenIspVacuum;
+    // Components (from 0) whose line states no uncertainty: not counted.
+    std::vector<std::size_t> unstated;
+    // Whether any component states one; else the figures say nothing.
+    bool anyStated = false;
+};
+
 struct RocketResult {
     State chamber;
     bool expanded = false;               // the expansions computed (exit calculations on)
@@ -72,6 +98,8 @@ struct RocketResult {
     Performance frozen;                  // empty where the frozen expansion failed
     std::vector<NozzlePoint> nozzleTable;
     std::optional<DeliveredPerformance> delivered;  // with a nozzle, when the expansions were computed
+    // With options.uncertainty, when the run computed and so did its spread.
+    std::optional<DataUncertainties> uncertainty;
     double density = 0.0;                // kg/m3 of the propellant
     // "ok", or "subsonic", as the results file; "frozen-failed" where the
     // frozen expansion failed and the shifting one stands (the run failed in

@@ -708,6 +708,156 @@ TEST(DataFiles, CacheInTheUsersCacheRebuiltWhenTheDataChange)
 }
 
 // ---------------------------------------------------------------------------
+// The analyst's own ingredients and the data's spread
+
+// An own file beside the database: own line k is ingredient 1000 + k, an
+// own copy of a shipped line computes as that line, a withdrawn line keeps
+// its number but is refused, naming it, and the optimiser's check takes the
+// own numbers.  Catches own lines numbered from the database's end, a
+// withdrawn line computed, and the own file left out of Data::Load.
+TEST(OwnIngredients, NumberedFrom1001AndComputedAsTheirLines)
+{
+    const fs::path dir = FreshFolder("own-beside");
+    fs::copy_file(WTHARSEL_DATA_DIR "/kalcoded.daf", dir / "kalcoded.daf");
+    tharsel::IngredientInfo copy = *Shipped().Ingredient(41);
+    copy.name = "AP, my lot";
+    tharsel::IngredientInfo gone = copy;
+    gone.name = "Old lot";
+    gone.withdrawn = true;
+    Write(dir / "ingredients.daf", tharsel::FormatIngredientLine(gone) + "\n" + tharsel::FormatIngredientLine(copy) + "\n");
+    const tharsel::Result<tharsel::Data> data =
+        tharsel::Data::Load({(dir / "kalcoded.daf").string(), WTHARSEL_DATA_DIR "/jannaf.daf"});
+    ASSERT_TRUE(data.ok()) << data.failure().message;
+    ASSERT_EQ(data->Ingredients().size(), Shipped().Ingredients().size() + 2);
+    const std::optional<tharsel::IngredientInfo> mine = data->Ingredient(1002);
+    ASSERT_TRUE(mine.has_value());
+    EXPECT_TRUE(mine->own);
+    EXPECT_FALSE(mine->withdrawn);
+    EXPECT_EQ(mine->name, "AP, my lot");
+    EXPECT_DOUBLE_EQ(mine->heatOfFormation, Shipped().Ingredient(41)->heatOfFormation);
+    EXPECT_TRUE(data->Ingredient(1001)->withdrawn);
+    EXPECT_FALSE(data->Ingredient(1003).has_value());
+    EXPECT_FALSE(data->Ingredient(41)->own);
+
+    tharsel::RocketCase rocket;
+    rocket.propellant = PropellantOf({{41, 68.0}, {42, 14.0}, {1, 18.0}});
+    const tharsel::Result<tharsel::RocketResult> shipped = tharsel::Rocket(*data, rocket);
+    rocket.propellant = PropellantOf({{1002, 68.0}, {42, 14.0}, {1, 18.0}});
+    const tharsel::Result<tharsel::RocketResult> own = tharsel::Rocket(*data, rocket);
+    ASSERT_TRUE(shipped.ok() && own.ok());
+    EXPECT_DOUBLE_EQ(own->shifting.isp, shipped->shifting.isp);
+    EXPECT_DOUBLE_EQ(own->chamber.temperature, shipped->chamber.temperature);
+    rocket.propellant = PropellantOf({{1001, 68.0}, {42, 14.0}, {1, 18.0}});
+    const tharsel::Result<tharsel::RocketResult> withdrawn = tharsel::Rocket(*data, rocket);
+    ASSERT_FALSE(withdrawn.ok());
+    EXPECT_EQ(withdrawn.failure().kind, tharsel::FailureKind::BadIngredient);
+    EXPECT_NE(withdrawn.failure().message.find("1001"), std::string::npos) << withdrawn.failure().message;
+    EXPECT_NE(withdrawn.failure().message.find("withdrawn"), std::string::npos) << withdrawn.failure().message;
+
+    tharsel::OptimiseProblem problem;
+    problem.ingredients = {{1002, 60.0, 80.0}, {42, 10.0, 20.0}, {1, 0.0, 20.0}};
+    EXPECT_EQ(tharsel::ProblemFault(problem, &*data), "");
+    EXPECT_NE(tharsel::ProblemFault(problem, &Shipped()), "");
+    problem.ingredients[0].ingredient = 1001;
+    EXPECT_NE(tharsel::ProblemFault(problem, &*data).find("withdrawn"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// A named own file must be there and well formed; a malformed one is
+// refused naming its line and field, and no data come of it.  The default
+// file beside the database may be missing.
+TEST(OwnIngredients, NamedFileRefusedWhenMissingOrMalformed)
+{
+    const fs::path dir = FreshFolder("own-named");
+    const std::string database = WTHARSEL_DATA_DIR "/kalcoded.daf", thermo = WTHARSEL_DATA_DIR "/jannaf.daf";
+    const tharsel::Result<tharsel::Data> missing = tharsel::Data::Load({database, thermo, (dir / "none.daf").string()});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.failure().kind, tharsel::FailureKind::DataUnreadable);
+    EXPECT_NE(missing.failure().message.find("none.daf"), std::string::npos) << missing.failure().message;
+    Write(dir / "mine.daf", "Good ; C 1 H 4 ; -74.6 ; 0.42\nBad ; C 1 ; many ; 1.0\n");
+    const tharsel::Result<tharsel::Data> malformed = tharsel::Data::Load({database, thermo, (dir / "mine.daf").string()});
+    ASSERT_FALSE(malformed.ok());
+    EXPECT_EQ(malformed.failure().kind, tharsel::FailureKind::DataMalformed);
+    EXPECT_NE(malformed.failure().message.find("mine.daf line 2"), std::string::npos) << malformed.failure().message;
+    EXPECT_NE(malformed.failure().message.find("heat of formation"), std::string::npos) << malformed.failure().message;
+    const tharsel::Result<std::vector<tharsel::IngredientInfo>> read = tharsel::ReadOwnIngredients(ReadText(dir / "mine.daf"));
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.failure().message.rfind("line 2: ", 0), 0u) << read.failure().message;
+    fs::remove_all(dir);
+}
+
+// A line written from an ingredient reads back as it, own and withdrawn
+// marks included, and formulas read as analysts write them.  Catches units
+// left in SI in the line, and a lost withdrawn mark.
+TEST(OwnIngredients, LinesAndFormulasReadBack)
+{
+    tharsel::IngredientInfo line = *Shipped().Ingredient(42);
+    line.withdrawn = true;
+    const tharsel::Result<tharsel::IngredientInfo> back = tharsel::ReadOwnIngredientLine(tharsel::FormatIngredientLine(line));
+    ASSERT_TRUE(back.ok()) << back.failure().message;
+    EXPECT_TRUE(back->own && back->withdrawn);
+    EXPECT_EQ(back->name, line.name);
+    EXPECT_NEAR(back->heatOfFormation, line.heatOfFormation, 1e-9 * std::abs(line.heatOfFormation));
+    EXPECT_NEAR(back->density, line.density, 1e-9 * line.density);
+    EXPECT_NEAR(back->heatOfFormationUncertainty, line.heatOfFormationUncertainty, 1e-9 * line.heatOfFormationUncertainty);
+    EXPECT_EQ(back->ingredientClass, line.ingredientClass);
+    EXPECT_EQ(back->source, line.source);
+    const tharsel::Result<tharsel::FormulaReading> ap = tharsel::ReadFormula("NH4ClO4");
+    ASSERT_TRUE(ap.ok());
+    EXPECT_EQ(tharsel::FormulaLineText(ap->formula), "N 1 H 4 CL 1 O 4");
+    EXPECT_NEAR(ap->molarMass, 0.117489, 2e-6);
+    const tharsel::Result<tharsel::FormulaReading> unknown = tharsel::ReadFormula("Xq2O");
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_NE(unknown.failure().message.find("Xq"), std::string::npos);
+}
+
+// The figures' spread from the data through the interface is the deck's:
+// the same as the case table's _uncertainty columns, the components' parts
+// combined as a root sum of squares; none unless asked for.  Catches the
+// spread computed otherwise than for the program, or its parts mislaid.
+TEST(DataSpread, RocketUncertaintiesAreTheDecksColumns)
+{
+    const std::vector<std::pair<int, double>> parts = {{41, 68.0}, {42, 14.0}, {1, 18.0}};
+    tharsel::RocketCase rocket;
+    rocket.propellant = PropellantOf(parts);
+    const tharsel::Result<tharsel::RocketResult> without = tharsel::Rocket(Shipped(), rocket);
+    ASSERT_TRUE(without.ok());
+    EXPECT_FALSE(without->uncertainty.has_value());
+    rocket.options.uncertainty = true;
+    const tharsel::Result<tharsel::RocketResult> with = tharsel::Rocket(Shipped(), rocket);
+    ASSERT_TRUE(with.ok());
+    ASSERT_TRUE(with->uncertainty.has_value());
+    EXPECT_DOUBLE_EQ(with->shifting.isp, without->shifting.isp);
+    const tharsel::DataUncertainties& u = *with->uncertainty;
+    EXPECT_TRUE(u.anyStated);
+    EXPECT_TRUE(u.unstated.empty());
+
+    const tharsel::DeckOutputs deck = tharsel::RunDeck(Shipped(), DeckOf(parts, 1000.0, 14.696, false));
+    ASSERT_EQ(deck.status, tharsel::RunStatus::AllRuns);
+    std::map<std::string, std::string> table = FirstRow(deck.caseTable);
+    const std::pair<const char*, const tharsel::FigureUncertainty*> figures[] = {
+        {"chamber_temperature_K_uncertainty", &u.chamberTemperature},
+        {"shifting_cstar_m_s_uncertainty", &u.shiftingCstar},
+        {"shifting_isp_N_s_kg_uncertainty", &u.shiftingIsp},
+        {"shifting_ivac_N_s_kg_uncertainty", &u.shiftingIspVacuum},
+        {"frozen_cstar_m_s_uncertainty", &u.frozenCstar},
+        {"frozen_isp_N_s_kg_uncertainty", &u.frozenIsp},
+        {"frozen_ivac_N_s_kg_uncertainty", &u.frozenIspVacuum},
+    };
+    for (const auto& [column, figure] : figures) {
+        ASSERT_EQ(table.count(column), 1u) << column;
+        ASSERT_TRUE(figure->computed) << column;
+        EXPECT_GT(figure->uncertainty, 0.0) << column;
+        EXPECT_DOUBLE_EQ(figure->uncertainty, std::stod(table[column])) << column;
+        ASSERT_EQ(figure->contributions.size(), parts.size()) << column;
+        double sum = 0.0;
+        for (double part : figure->contributions)
+            sum += part * part;
+        EXPECT_NEAR(std::sqrt(sum), figure->uncertainty, 1e-9 * figure->uncertainty) << column;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The closed vessel
 
 // A charge burnt in a closed vessel through the interface gives the figures

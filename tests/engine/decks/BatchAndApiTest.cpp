@@ -275,7 +275,9 @@ TEST_F(BatchTest, LibraryMatchesTheProgram)
     ASSERT_EQ(status, kEngineAllRuns);
     const DeckReading deck = ReadInputDeck(DeckText(kDecks[0]));
     ASSERT_TRUE(deck.ok());
-    const CaseOutcome outcome = ComputeDeck(*data, deck.deck);
+    // The program asks for the ingredient data's spread; the library's
+    // callers ask as they need.
+    const CaseOutcome outcome = ComputeDeck(*data, deck.deck, true, DataSpread::Propagate);
     EXPECT_EQ(FormatReport(outcome), report);
     EXPECT_EQ(FormatResultsCsv(&outcome), results);
 
@@ -361,7 +363,7 @@ TEST_F(BatchTest, CommandLine)
     EXPECT_EQ(RunProgram("--version", m_dir, output), 0);
     EXPECT_EQ(output, "tharsel " WTHARSEL_VERSION "\n");
     EXPECT_EQ(RunProgram("--help", m_dir, output), 0);
-    EXPECT_NE(output.find("usage: tharsel [--jobs N] [DECK...]"), std::string::npos) << output;
+    EXPECT_NE(output.find("usage: tharsel [--jobs N] [--own-ingredients FILE] [DECK...]"), std::string::npos) << output;
     for (const char* wrong : {"--jobs 0", "--jobs x decks/a.dat", "--jobs", "--fast decks/a.dat"}) {
         EXPECT_EQ(RunProgram(wrong, m_dir, output), kEngineNoCase) << wrong;
         EXPECT_NE(output.find("tharsel --help"), std::string::npos) << wrong << ": " << output;

@@ -267,6 +267,16 @@ const Figure kFigures[] = {
     {"chamber_condensed_mass_fraction", "  Condensed, mass fraction", 0, 0, 0.000005},
     {"shifting_throat_condensed_mass_fraction", "  Condensed, mass fraction", 0, 1, 0.000005},
     {"shifting_exit_condensed_mass_fraction", "  Condensed, mass fraction", 0, 2, 0.000005},
+    // The ingredient data's spread: the number after the figure on its line.
+    {"chamber_temperature_K_uncertainty", "  Chamber temperature", 0, 1, 0.005},
+    {"shifting_cstar_m_s_uncertainty", "  c*, shifting", 0, 1, 0.05},
+    {"shifting_isp_N_s_kg_uncertainty", "  Isp, shifting", 0, 1, 0.05},
+    {"shifting_ivac_N_s_kg_uncertainty", "  Vacuum Isp, shifting", 0, 1, 0.05},
+    {"frozen_cstar_m_s_uncertainty", "  c*, frozen", 0, 1, 0.05},
+    {"frozen_isp_N_s_kg_uncertainty", "  Isp, frozen", 0, 1, 0.05},
+    {"frozen_ivac_N_s_kg_uncertainty", "  Vacuum Isp, frozen", 0, 1, 0.05},
+    {"shifting_density_isp_lbf_s_lbm_g_cm3_n_uncertainty", "  Density Isp, shifting", 0, 1, 0.005},
+    {"frozen_density_isp_lbf_s_lbm_g_cm3_n_uncertainty", "  Density Isp, frozen", 0, 1, 0.005},
 };
 
 // Every figure of every run of a three-run case is the number the report
@@ -279,13 +289,16 @@ TEST_F(CaseCsvTest, ColumnsHoldTheReportsNumbers)
     const std::vector<Row> rows = ReadCsv(Read("trio.csv"), &header);
     ASSERT_EQ(rows.size(), 3u);
     // run, status, two pressures, three masses, the figures, then the two
-    // delivered-performance columns (tested in DeliveredTest.cpp) and the
-    // nine of the closed vessel (VesselDeckTest.cpp).
+    // delivered-performance columns (tested in DeliveredTest.cpp), the nine
+    // of the closed vessel (VesselDeckTest.cpp) and the nine of the
+    // ingredient data's spread, added after them.
     EXPECT_EQ(header.size(), 2u + 2u + 3u + std::size(kFigures) + 2u + 9u);
-    EXPECT_EQ(header[header.size() - 11], "delivered_isp_N_s_kg");
-    EXPECT_EQ(header[header.size() - 10], "isp_efficiency");
-    EXPECT_EQ(header[header.size() - 9], "vessel_loading_density_g_cm3");
-    EXPECT_EQ(header.back(), "vessel_heat_of_explosion_water_gas_J_g");
+    EXPECT_EQ(header[header.size() - 20], "delivered_isp_N_s_kg");
+    EXPECT_EQ(header[header.size() - 19], "isp_efficiency");
+    EXPECT_EQ(header[header.size() - 18], "vessel_loading_density_g_cm3");
+    EXPECT_EQ(header[header.size() - 10], "vessel_heat_of_explosion_water_gas_J_g");
+    EXPECT_EQ(header[header.size() - 9], "chamber_temperature_K_uncertainty");
+    EXPECT_EQ(header.back(), "frozen_density_isp_lbf_s_lbm_g_cm3_n_uncertainty");
     EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size()) << "a column name twice";
     const std::vector<std::string> report = ReportLines(Read("trio.out"));
     const std::vector<std::string> runs = From(report, "SUMMARY OF RUNS");

@@ -847,7 +847,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, EngineBreakage, testing::Values(
     Breakage{"deck_overflow", "input.dat",
              "demo    .out\nt\n    1    0    1\n1.0\n298.15\n0.3 0 0\n00000000\n    1\n1000 1e999 100\n", kEngineNoCase,
              "input.dat line 9: the exhaust pressure of run 1: \"1e999\" is out of range", true},
-    Breakage{"database_bad_line", "database", "A ; C 1 ; 0 ; 1\nB ; H 1 ; x ; 1\n", kEngineNoCase, "line 2: the heat of formation", true},
+    Breakage{"database_bad_line", "database", "A ; C 1 ; 0 ; 1\nB ; H 1 ; x ; 1\n", kEngineNoCase, "line 2: field 3 (DHF): the heat of formation", true},
     Breakage{"database_missing_element", "database",
              "Bismuth oxide ; BI 2 O 3 ; -573.9 ; 8.9\nB ; C 1 ; 0 ; 2\nC ; AL 1 ; 0 ; 2.7\n", kEngineSomeRunsFailed,
              "component 1 (Bismuth oxide): no gaseous species of the thermochemical data contains BI", true},
