@@ -10,39 +10,9 @@
 #include "IngredientDatabase.h"
 #include "Report.h"
 #include "ShippedData.h"
+#include "SpreadCase.h"
 
 namespace {
-
-// AP/HTPB/Al 68/14/18 at 1000 psia to 14.696 psia; the components'
-// numbers may be changed to own ones.
-DeckValues Deck(std::vector<int> numbers = {41, 42, 1}, std::vector<double> masses = {68.0, 14.0, 18.0})
-{
-    DeckValues deck;
-    deck.reportLine = "spread  .out";
-    deck.componentCount = static_cast<int>(numbers.size());
-    deck.densityExponent = 1.0;
-    deck.initialTemperature = 298.15;
-    deck.cp[0] = 0.3;
-    deck.runs.runCount = 1;
-    deck.runs.chamberPressure[0] = 1000.0;
-    deck.runs.exhaustPressure[0] = 14.696;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        deck.runs.ingredientId[k] = numbers[k];
-        deck.runs.mass[k][0] = masses[k];
-    }
-    return deck;
-}
-
-// The shipped ingredients and the own lines given.
-std::vector<Ingredient> WithOwn(const std::string& own)
-{
-    IngredientReading reading = ReadOwnIngredients(own);
-    EXPECT_TRUE(reading.ok()) << reading.problem->message;
-    std::string message;
-    std::optional<std::vector<Ingredient>> all = JoinIngredients(ShippedIngredients(), reading.ingredients, message);
-    EXPECT_TRUE(all) << message;
-    return *all;
-}
 
 // The spread leaves the run's own figures and the next run's start alone:
 // a deck computed with and without it gives the same results table but
@@ -50,7 +20,7 @@ std::vector<Ingredient> WithOwn(const std::string& own)
 // run's, or as the next run's warm start.
 TEST(DataUncertainty, LeavesTheResultsAlone)
 {
-    DeckValues deck = Deck();
+    DeckValues deck = ApHtpbAlDeck();
     deck.runs.runCount = 3;
     for (int r = 1; r < 3; ++r) {
         deck.runs.chamberPressure[r] = 1000.0 + 250.0 * r;
@@ -85,8 +55,9 @@ TEST(DataUncertainty, UnstatedLinesAreNamedNotCounted)
     const std::string own = "Old binder ; C 7.075 H 10.65 O 0.223 N 0.063 ; -58.0 ; 0.93\n"
                             "Old oxidiser ; N 1 H 4 CL 1 O 4 ; -295.767 ; 1.95\n";
     // The outcome points into the ingredients: they live as long as it.
-    const std::vector<Ingredient> ingredients = WithOwn(own);
-    CaseOutcome some = ComputeCase(Deck({41, 1001, 1}), ingredients, ShippedSpecies(), nullptr, DataSpread::Propagate);
+    const std::vector<Ingredient> ingredients = ShippedAndOwnIngredients(own);
+    CaseOutcome some =
+        ComputeCase(ApHtpbAlDeck({41, 1001, 1}), ingredients, ShippedSpecies(), nullptr, DataSpread::Propagate);
     ASSERT_TRUE(some.AllComputed());
     const DataUncertainty& u = some.runs[0].uncertainty;
     ASSERT_EQ(u.unstated.size(), 1u);
@@ -96,7 +67,8 @@ TEST(DataUncertainty, UnstatedLinesAreNamedNotCounted)
     const std::string report = FormatReport(some);
     EXPECT_NE(report.find("Not counted: component 2 (Old binder) states no uncertainty"), std::string::npos) << report;
 
-    CaseOutcome none = ComputeCase(Deck({1002, 1001}, {85.0, 15.0}), ingredients, ShippedSpecies(), nullptr, DataSpread::Propagate);
+    CaseOutcome none = ComputeCase(ApHtpbAlDeck({1002, 1001}, {85.0, 15.0}), ingredients, ShippedSpecies(), nullptr,
+                                   DataSpread::Propagate);
     ASSERT_TRUE(none.AllComputed());
     EXPECT_FALSE(none.runs[0].uncertainty.anyStated);
     EXPECT_NE(FormatReport(none).find("None of the ingredients states the uncertainty"), std::string::npos);
@@ -108,7 +80,8 @@ TEST(DataUncertainty, UnstatedLinesAreNamedNotCounted)
 // contributors, and the case table ends in the spread's columns.
 TEST(DataUncertainty, ReportAndTableCarryTheSpread)
 {
-    const CaseOutcome outcome = ComputeCase(Deck(), ShippedIngredients(), ShippedSpecies(), nullptr, DataSpread::Propagate);
+    const CaseOutcome outcome =
+        ComputeCase(ApHtpbAlDeck(), ShippedIngredients(), ShippedSpecies(), nullptr, DataSpread::Propagate);
     ASSERT_TRUE(outcome.AllComputed());
     const DataUncertainty& u = outcome.runs[0].uncertainty;
     const std::string report = FormatReport(outcome);

@@ -10,39 +10,9 @@
 #include "CaseRun.h"
 #include "IngredientDatabase.h"
 #include "ShippedData.h"
+#include "SpreadCase.h"
 
 namespace {
-
-// AP/HTPB/Al 68/14/18 at 1000 psia to 14.696 psia; the components'
-// numbers may be changed to own ones.
-DeckValues Deck(std::vector<int> numbers = {41, 42, 1}, std::vector<double> masses = {68.0, 14.0, 18.0})
-{
-    DeckValues deck;
-    deck.reportLine = "spread  .out";
-    deck.componentCount = static_cast<int>(numbers.size());
-    deck.densityExponent = 1.0;
-    deck.initialTemperature = 298.15;
-    deck.cp[0] = 0.3;
-    deck.runs.runCount = 1;
-    deck.runs.chamberPressure[0] = 1000.0;
-    deck.runs.exhaustPressure[0] = 14.696;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        deck.runs.ingredientId[k] = numbers[k];
-        deck.runs.mass[k][0] = masses[k];
-    }
-    return deck;
-}
-
-// The shipped ingredients and the own lines given.
-std::vector<Ingredient> WithOwn(const std::string& own)
-{
-    IngredientReading reading = ReadOwnIngredients(own);
-    EXPECT_TRUE(reading.ok()) << reading.problem->message;
-    std::string message;
-    std::optional<std::vector<Ingredient>> all = JoinIngredients(ShippedIngredients(), reading.ingredients, message);
-    EXPECT_TRUE(all) << message;
-    return *all;
-}
 
 RunOutcome Computed(const DeckValues& deck, const std::vector<Ingredient>& ingredients,
                     DataSpread spread = DataSpread::Propagate)
@@ -71,7 +41,7 @@ double EnthalpySpread(const Propellant& p)
 // between states of different pressure.
 TEST(DataUncertainty, ObeysTheThermodynamicIdentities)
 {
-    const RunOutcome run = Computed(Deck(), ShippedIngredients());
+    const RunOutcome run = Computed(ApHtpbAlDeck(), ShippedIngredients());
     const DataUncertainty& u = run.uncertainty;
     ASSERT_TRUE(u.Computed()) << u.failure;
     const double sigmaH = EnthalpySpread(*run.propellant);
@@ -101,11 +71,11 @@ class DataUncertaintyShift : public testing::TestWithParam<ShiftRow> {};
 // wrong fraction or molar mass.
 TEST_P(DataUncertaintyShift, ContributionIsTheShiftOfAWholeRecomputation)
 {
-    const RunOutcome base = Computed(Deck(), ShippedIngredients());
+    const RunOutcome base = Computed(ApHtpbAlDeck(), ShippedIngredients());
     std::vector<int> numbers = {41, 42, 1};
     numbers[static_cast<std::size_t>(GetParam().component)] = 1001;
-    const std::vector<Ingredient> ingredients = WithOwn(GetParam().ownCopy);
-    const RunOutcome moved = Computed(Deck(numbers), ingredients, DataSpread::Skip);
+    const std::vector<Ingredient> ingredients = ShippedAndOwnIngredients(GetParam().ownCopy);
+    const RunOutcome moved = Computed(ApHtpbAlDeck(numbers), ingredients, DataSpread::Skip);
     struct Figure {
         SpreadFigure figure;
         double base, moved;
@@ -141,8 +111,8 @@ TEST(DataUncertainty, DensityIspTakesTheDensities)
 {
     const std::string binder =
         "Binder, density uncertain ; C 7.075 H 10.65 O 0.223 N 0.063 ; -58.0 ; 0.93 ; checked ; binder ; 1e-9 ; 0.05 ; t\n";
-    const std::vector<Ingredient> ingredients = WithOwn(binder);
-    const RunOutcome run = Computed(Deck({41, 1001, 1}), ingredients);
+    const std::vector<Ingredient> ingredients = ShippedAndOwnIngredients(binder);
+    const RunOutcome run = Computed(ApHtpbAlDeck({41, 1001, 1}), ingredients);
     const DataUncertainty& u = run.uncertainty;
     ASSERT_TRUE(u.Computed()) << u.failure;
     const Propellant& p = *run.propellant;
