@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "CaseRecord.h"
+#include "DeckRunFixture.h"
 #include "Engine.h"
 #include "InputDeck.h"
 #include "RunTable.h"
@@ -22,80 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> SplitAt(const std::string& text, char separator)
-{
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == separator)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    if (separator == '\n' && parts.back().empty())
-        parts.pop_back();
-    return parts;
-}
-
-// The words of a report line that are numbers whole (a label's "(efficiency
-// 0.9800)" is not).
-std::vector<double> NumbersOf(const std::string& line)
-{
-    std::vector<double> numbers;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word) {
-        char* end = nullptr;
-        const double value = std::strtod(word.c_str(), &end);
-        if (end != word.c_str() && *end == '\0')
-            numbers.push_back(value);
-    }
-    return numbers;
-}
-
-class DeliveredTest : public testing::Test {
+class DeliveredTest : public DeckRunFixture {
 protected:
+    DeliveredTest() : DeckRunFixture("tharsel-delivered-") {}
+
     void SetUp() override
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) / ("tharsel-delivered-" + std::string(info->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_record.m_caseFile = "demo";
-        m_record.m_caseTitle = "AP HTPB Al";
-        m_record.m_componentCount = 3;
-        const int ids[] = {41, 42, 1};
-        const double weights[] = {68.0, 14.0, 18.0};
-        for (int k = 0; k < 3; ++k) {
-            m_record.m_ingredientId[k] = ids[k];
-            m_record.m_ingredientWeight[k] = weights[k];
-        }
-        m_record.m_initialTemperature = 298.15;
-        CopyCaseToRunTable(m_record, m_table);
-        m_table.runCount = 1;
-        Write("setup.kal", "HD\n" + DataPath("kalcoded.daf") + "\n" + (m_dir / "notused").string() + "\n" +
-                               DataPath("jannaf.daf") + "\n" + (m_dir / "tharsel.out").string() + "\n");
-    }
-
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_dir / name, std::ios::binary) << text;
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        return fs::exists(m_dir / name) ? ReadTextFile((m_dir / name).string()) : std::string();
-    }
-
-    int Run(const DeckOptions& flags = {})
-    {
-        Write("input.dat", FormatInputDeck(m_record, m_table));
-        std::FILE* errors = std::tmpfile();
-        const int status = RunEngine(m_dir.string(), errors, flags);
-        m_errors = ReadWholeStream(errors);
-        std::fclose(errors);
-        return status;
+        DeckRunFixture::SetUp();
+        SetCase("demo", "AP HTPB Al", {41, 42, 1}, {68.0, 14.0, 18.0});
+        WriteSetup();
     }
 
     void UseKnsu()
@@ -109,48 +45,11 @@ protected:
         CopyCaseToRunTable(m_record, m_table);
     }
 
-    // The section's lines, from its heading to the blank line after it.
+    // The estimate's section of the report.
     std::vector<std::string> Section(const std::string& report) const
     {
-        std::vector<std::string> section;
-        bool in = false;
-        for (const std::string& line : SplitAt(report, '\n')) {
-            if (line.starts_with("DELIVERED PERFORMANCE (estimate)"))
-                in = true;
-            else if (in && line.empty())
-                break;
-            if (in && !line.starts_with("THARSEL") && !line.starts_with("====="))
-                section.push_back(line);
-        }
-        return section;
+        return ReportSection(report, "DELIVERED PERFORMANCE (estimate)");
     }
-
-    // The first line of the section that starts with LABEL.
-    static std::string LineOf(const std::vector<std::string>& section, const std::string& label)
-    {
-        for (const std::string& line : section) {
-            if (line.starts_with("  " + label))
-                return line;
-        }
-        return "";
-    }
-
-    // Row ROW's field of COLUMN in a CSV text.
-    static std::string Field(const std::string& csv, int row, const std::string& column)
-    {
-        const std::vector<std::string> lines = SplitAt(csv, '\n');
-        const std::vector<std::string> header = SplitAt(lines.at(0), ',');
-        for (std::size_t k = 0; k < header.size(); ++k) {
-            if (header[k] == column)
-                return SplitAt(lines.at(static_cast<std::size_t>(row)), ',').at(k);
-        }
-        return "no column " + column;
-    }
-
-    fs::path m_dir;
-    CaseRecord m_record;
-    RunTable m_table;
-    std::string m_errors;
 };
 
 // The report's table: every loss in N s/kg and percent of the ideal Isp,
@@ -251,7 +150,7 @@ TEST_F(DeliveredTest, BadSideFileRefused)
     ASSERT_EQ(Run(), kEngineNoCase);
     EXPECT_NE(m_errors.find("input.opt line 2: unknown key \"throat_diamter_mm\""), std::string::npos) << m_errors;
     EXPECT_NE(Read("demo.out").find("input.opt line 2"), std::string::npos);
-    EXPECT_EQ(SplitAt(Read("tharsel.out"), '\n').size(), 1u);
+    EXPECT_EQ(SplitLines(Read("tharsel.out")).size(), 1u);
     Write("input.opt", "nozzle_half_angle_deg = 15\n");
     ASSERT_EQ(Run(), kEngineNoCase);
     EXPECT_NE(m_errors.find("input.opt: nozzle_half_angle_deg is given without throat_diameter_mm"),
@@ -330,15 +229,6 @@ TEST_F(DeliveredTest, FrozenExpansionFailed)
     EXPECT_NE(report.find("FROZEN EXPANSION FAILED: "), std::string::npos) << report;
     EXPECT_NE(report.find("DELIVERED PERFORMANCE (estimate): not computed, the frozen expansion failed"),
               std::string::npos);
-}
-
-int RunProgram(const std::string& arguments, const fs::path& dir, std::string& output)
-{
-    const std::string command =
-        "cd '" + dir.string() + "' && '" + std::string(THARSEL_PROGRAM) + "' " + arguments + " > out.txt 2>&1";
-    const int status = std::system(command.c_str());
-    output = ReadTextFile((dir / "out.txt").string());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Through the program: a batch deck reads the side file beside it (and only

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "CaseRecord.h"
+#include "DeckRunFixture.h"
 #include "Engine.h"
 #include "InputDeck.h"
 #include "RunTable.h"
@@ -22,124 +23,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> SplitAt(const std::string& text, char separator)
-{
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == separator)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    if (separator == '\n' && parts.back().empty())
-        parts.pop_back();
-    return parts;
-}
-
-// The words of a report line that are numbers whole (a label's "(efficiency
-// 0.9800)" is not).
-std::vector<double> NumbersOf(const std::string& line)
-{
-    std::vector<double> numbers;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word) {
-        char* end = nullptr;
-        const double value = std::strtod(word.c_str(), &end);
-        if (end != word.c_str() && *end == '\0')
-            numbers.push_back(value);
-    }
-    return numbers;
-}
-
-class VesselDeckTest : public testing::Test {
+class VesselDeckTest : public DeckRunFixture {
 protected:
+    VesselDeckTest() : DeckRunFixture("tharsel-vessel-") {}
+
     void SetUp() override
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) / ("tharsel-vessel-" + std::string(info->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_record.m_caseFile = "demo";
-        m_record.m_caseTitle = "NC NG";
-        m_record.m_componentCount = 2;
-        const int ids[] = {48, 50};
-        const double weights[] = {55.0, 45.0};
-        for (int k = 0; k < 2; ++k) {
-            m_record.m_ingredientId[k] = ids[k];
-            m_record.m_ingredientWeight[k] = weights[k];
-        }
-        m_record.m_initialTemperature = 298.15;
-        CopyCaseToRunTable(m_record, m_table);
-        m_table.runCount = 1;
-        Write("setup.kal", "HD\n" + DataPath("kalcoded.daf") + "\n" + (m_dir / "notused").string() + "\n" +
-                               DataPath("jannaf.daf") + "\n" + (m_dir / "tharsel.out").string() + "\n");
+        DeckRunFixture::SetUp();
+        SetCase("demo", "NC NG", {48, 50}, {55.0, 45.0});
+        WriteSetup();
     }
 
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_dir / name, std::ios::binary) << text;
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        return fs::exists(m_dir / name) ? ReadTextFile((m_dir / name).string()) : std::string();
-    }
-
-    int Run(const DeckOptions& flags = {})
-    {
-        Write("input.dat", FormatInputDeck(m_record, m_table));
-        std::FILE* errors = std::tmpfile();
-        const int status = RunEngine(m_dir.string(), errors, flags);
-        m_errors = ReadWholeStream(errors);
-        std::fclose(errors);
-        return status;
-    }
-
-    // The section's lines, from its heading to the blank line after it.
-    std::vector<std::string> Section(const std::string& report) const
-    {
-        std::vector<std::string> section;
-        bool in = false;
-        for (const std::string& line : SplitAt(report, '\n')) {
-            if (line.starts_with("CLOSED VESSEL"))
-                in = true;
-            else if (in && line.empty())
-                break;
-            if (in && !line.starts_with("THARSEL") && !line.starts_with("====="))
-                section.push_back(line);
-        }
-        return section;
-    }
-
-    // The first line of the section that starts with LABEL.
-    static std::string LineOf(const std::vector<std::string>& section, const std::string& label)
-    {
-        for (const std::string& line : section) {
-            if (line.starts_with("  " + label))
-                return line;
-        }
-        return "";
-    }
-
-    // Row ROW's field of COLUMN in a CSV text.
-    static std::string Field(const std::string& csv, int row, const std::string& column)
-    {
-        const std::vector<std::string> lines = SplitAt(csv, '\n');
-        const std::vector<std::string> header = SplitAt(lines.at(0), ',');
-        for (std::size_t k = 0; k < header.size(); ++k) {
-            if (header[k] == column)
-                return SplitAt(lines.at(static_cast<std::size_t>(row)), ',').at(k);
-        }
-        return "no column " + column;
-    }
-
-    fs::path m_dir;
-    CaseRecord m_record;
-    RunTable m_table;
-    std::string m_errors;
+    // The vessel's section of the report.
+    std::vector<std::string> Section(const std::string& report) const { return ReportSection(report, "CLOSED VESSEL"); }
 };
 
 // The section's figures are the results file's (seven digits) and hang
@@ -233,7 +129,7 @@ TEST_F(VesselDeckTest, SweepTableBesideTheReport)
     Write("input.opt", "vessel_loading_density_g_cm3 = 0.22\n");
     ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
     const std::string sweep = Read("demo-vessel.csv");
-    const std::vector<std::string> lines = SplitAt(sweep, '\n');
+    const std::vector<std::string> lines = SplitLines(sweep);
     ASSERT_EQ(lines.size(), 1u + 8u) << sweep;  // 0.025 to 0.3 and 0.22
     double before = 0.0;
     int chosen = 0;
@@ -264,16 +160,7 @@ TEST_F(VesselDeckTest, BadLoadingDensityRefused)
     Write("input.opt", "vessel_loading_density_g_cm3 = 200\n");
     ASSERT_EQ(Run(), kEngineNoCase);
     EXPECT_NE(m_errors.find("input.opt line 1: vessel_loading_density_g_cm3"), std::string::npos) << m_errors;
-    EXPECT_EQ(SplitAt(Read("tharsel.out"), '\n').size(), 1u);
-}
-
-int RunProgram(const std::string& arguments, const fs::path& dir, std::string& output)
-{
-    const std::string command =
-        "cd '" + dir.string() + "' && '" + std::string(THARSEL_PROGRAM) + "' " + arguments + " > out.txt 2>&1";
-    const int status = std::system(command.c_str());
-    output = ReadTextFile((dir / "out.txt").string());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_EQ(SplitLines(Read("tharsel.out")).size(), 1u);
 }
 
 // Through the program: --vessel computes each run of each deck as a closed
