@@ -11,6 +11,7 @@
 
 #include "CaseCsv.h"
 #include "CaseRecord.h"
+#include "DeckRunFixture.h"
 #include "Engine.h"
 #include "InputDeck.h"
 #include "RunTable.h"
@@ -23,27 +24,6 @@ namespace fs = std::filesystem;
 
 using Row = std::map<std::string, std::string>;
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields(1);
-    for (char c : line) {
-        if (c == ',')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
-}
-
 // The rows of a CSV file, each as column name to field.
 std::vector<Row> ReadCsv(const std::string& text, std::vector<std::string>* header = nullptr)
 {
@@ -51,11 +31,11 @@ std::vector<Row> ReadCsv(const std::string& text, std::vector<std::string>* head
     std::vector<Row> rows;
     if (lines.empty())
         return rows;
-    const std::vector<std::string> names = Fields(lines[0]);
+    const std::vector<std::string> names = SplitFields(lines[0]);
     if (header)
         *header = names;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> fields = Fields(lines[i]);
+        const std::vector<std::string> fields = SplitFields(lines[i]);
         Row row;
         for (std::size_t k = 0; k < names.size() && k < fields.size(); ++k)
             row[names[k]] = fields[k];
@@ -136,66 +116,18 @@ std::vector<double> ReportLine(const std::vector<std::string>& section, const st
     return {};
 }
 
-class CaseCsvTest : public testing::Test {
+class CaseCsvTest : public DeckRunFixture {
 protected:
+    CaseCsvTest() : DeckRunFixture("tharsel-case-csv-") {}
+
     void SetUp() override
     {
-        // A folder per test: ctest runs the tests side by side.
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) / ("tharsel-case-csv-" + std::string(info->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_record.m_caseFile = "trio";
-        m_record.m_caseTitle = "AP HTPB Al";
-        m_record.m_componentCount = 3;
-        const int ids[] = {41, 42, 1};
-        const double weights[] = {68.0, 14.0, 18.0};
-        for (int k = 0; k < 3; ++k) {
-            m_record.m_ingredientId[k] = ids[k];
-            m_record.m_ingredientWeight[k] = weights[k];
-        }
-        m_record.m_initialTemperature = 298.15;
-        CopyCaseToRunTable(m_record, m_table);
-        m_table.runCount = 1;
+        DeckRunFixture::SetUp();
+        SetCase("trio", "AP HTPB Al", {41, 42, 1}, {68.0, 14.0, 18.0});
         AddRun(1500.0, 14.696, {70, 12, 18});
         AddRun(2000.0, 5.0, {72, 10, 18});
+        WriteSetup();
     }
-
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    void AddRun(double chamber, double exhaust, std::vector<double> masses)
-    {
-        const int r = m_table.runCount++;
-        m_table.chamberPressure[r] = chamber;
-        m_table.exhaustPressure[r] = exhaust;
-        for (std::size_t k = 0; k < masses.size(); ++k)
-            m_table.mass[k][r] = masses[k];
-    }
-
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_dir / name, std::ios::binary) << text;
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        return fs::exists(m_dir / name) ? ReadTextFile((m_dir / name).string()) : std::string();
-    }
-
-    int Run()
-    {
-        Write("setup.kal", "HD\n" + DataPath("kalcoded.daf") + "\n" + (m_dir / "notused").string() + "\n" +
-                               DataPath("jannaf.daf") + "\n" + (m_dir / "tharsel.out").string() + "\n");
-        Write("input.dat", FormatInputDeck(m_record, m_table));
-        std::FILE* errors = std::tmpfile();
-        const int status = RunEngine(m_dir.string(), errors);
-        std::fclose(errors);
-        return status;
-    }
-
-    fs::path m_dir;
-    CaseRecord m_record;
-    RunTable m_table;
 };
 
 // A CSV column, where the report prints the same figure, and the report's

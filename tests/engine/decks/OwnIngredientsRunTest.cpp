@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "CaseRecord.h"
+#include "DeckRunFixture.h"
 #include "Engine.h"
 #include "InputDeck.h"
 #include "RunTable.h"
@@ -28,41 +29,17 @@ const std::string kOwnFuel = "Own wax (OW) ; C 1 H 2 ; -25.6 ; 0.93 ; checked ; 
 
 // A working folder holding its own copy of the shipped database (so that
 // it can be upgraded), setup.kal naming it, and an AP/binder/Al deck.
-class OwnIngredientsRunTest : public testing::Test {
+class OwnIngredientsRunTest : public DeckRunFixture {
 protected:
+    OwnIngredientsRunTest() : DeckRunFixture("tharsel-own-") {}
+
     void SetUp() override
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) / ("tharsel-own-" + std::string(info->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        DeckRunFixture::SetUp();
         Write("kalcoded.daf", ReadTextFile(DataPath("kalcoded.daf")));
-        Write("setup.kal", "HD\n" + (m_dir / "kalcoded.daf").string() + "\n" + (m_dir / "notused").string() + "\n" +
-                               DataPath("jannaf.daf") + "\n" + (m_dir / "tharsel.out").string() + "\n");
-        m_record.m_caseFile = "own";
-        m_record.m_caseTitle = "own binder";
-        m_record.m_componentCount = 3;
-        const int ids[] = {41, 1001, 1};
-        const double weights[] = {68.0, 14.0, 18.0};
-        for (int k = 0; k < 3; ++k) {
-            m_record.m_ingredientId[k] = ids[k];
-            m_record.m_ingredientWeight[k] = weights[k];
-        }
-        m_record.m_initialTemperature = 298.15;
-        CopyCaseToRunTable(m_record, m_table);
-        m_table.runCount = 1;
-    }
-
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_dir / name, std::ios::binary) << text;
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        return fs::exists(m_dir / name) ? ReadTextFile((m_dir / name).string()) : std::string();
+        m_database = (m_dir / "kalcoded.daf").string();
+        WriteSetup();
+        SetCase("own", "own binder", {41, 1001, 1}, {68.0, 14.0, 18.0});
     }
 
     void UseIngredient(int component, int number)
@@ -70,21 +47,6 @@ protected:
         m_record.m_ingredientId[component - 1] = number;
         CopyCaseToRunTable(m_record, m_table);
     }
-
-    int Run()
-    {
-        Write("input.dat", FormatInputDeck(m_record, m_table));
-        std::FILE* errors = std::tmpfile();
-        const int status = RunEngine(m_dir.string(), errors);
-        m_errors = ReadWholeStream(errors);
-        std::fclose(errors);
-        return status;
-    }
-
-    fs::path m_dir;
-    std::string m_errors;
-    CaseRecord m_record;
-    RunTable m_table;
 };
 
 // An own line that copies shipped line 42 computes exactly as line 42: the
@@ -158,16 +120,6 @@ TEST_F(OwnIngredientsRunTest, MalformedOwnFileComputesNothing)
     EXPECT_EQ(Read("tharsel.out").find("\n1,"), std::string::npos) << Read("tharsel.out");
 }
 
-// Runs the program in the folder; its status and what it wrote.
-int RunProgram(const fs::path& dir, const std::string& arguments, std::string& output)
-{
-    const std::string command =
-        "cd '" + dir.string() + "' && '" + std::string(THARSEL_PROGRAM) + "' " + arguments + " > out.txt 2>&1";
-    const int status = std::system(command.c_str());
-    output = ReadTextFile((dir / "out.txt").string());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // tharsel --own-ingredients FILE reads that file instead of the one beside
 // the database, for a deck, a batch and the optimiser; a named file that
 // is missing is refused.
@@ -177,27 +129,25 @@ TEST_F(OwnIngredientsRunTest, CommandLineNamesAnotherFile)
     Write("ingredients.daf", "Not this one ; C 1 ; 0 ; 1\n");
     Write("mine.daf", kOwnBinder);
     std::string output;
-    ASSERT_EQ(RunProgram(m_dir, "--own-ingredients mine.daf", output), kEngineAllRuns) << output;
+    ASSERT_EQ(RunProgram("--own-ingredients mine.daf", m_dir, output), kEngineAllRuns) << output;
     EXPECT_NE(Read("own.out").find("Own HTPB copy (OH)"), std::string::npos);
     fs::create_directories(m_dir / "decks");
     Write("decks/a.inp", FormatInputDeck(m_record, m_table));
-    ASSERT_EQ(RunProgram(m_dir, "--own-ingredients mine.daf decks/a.inp", output), kEngineAllRuns) << output;
+    ASSERT_EQ(RunProgram("--own-ingredients mine.daf decks/a.inp", m_dir, output), kEngineAllRuns) << output;
     EXPECT_NE(Read("decks/own.out").find("Own HTPB copy (OH)"), std::string::npos);
-    EXPECT_EQ(RunProgram(m_dir, "--own-ingredients missing.daf", output), kEngineNoCase);
+    EXPECT_EQ(RunProgram("--own-ingredients missing.daf", m_dir, output), kEngineNoCase);
     EXPECT_NE(output.find("missing.daf"), std::string::npos) << output;
-    EXPECT_EQ(RunProgram(m_dir, "--own-ingredients", output), kEngineNoCase);
-    ASSERT_EQ(RunProgram(m_dir,
-                         "--optimise --objective isp --pc 1000 --pe 14.696 --own-ingredients mine.daf "
+    EXPECT_EQ(RunProgram("--own-ingredients", m_dir, output), kEngineNoCase);
+    ASSERT_EQ(RunProgram("--optimise --objective isp --pc 1000 --pe 14.696 --own-ingredients mine.daf "
                          "--ingredient 41:60:80 --ingredient 1001:8:20 --ingredient 1:5:25",
-                         output),
+                         m_dir, output),
               kEngineAllRuns)
         << output;
     EXPECT_NE(output.find("ingredient_1001_pct"), std::string::npos) << output;
     fs::remove(m_dir / "ingredients.daf");
-    EXPECT_EQ(RunProgram(m_dir,
-                         "--optimise --objective isp --pc 1000 --pe 14.696 "
+    EXPECT_EQ(RunProgram("--optimise --objective isp --pc 1000 --pe 14.696 "
                          "--ingredient 41:60:80 --ingredient 1001:8:20 --ingredient 1:5:25",
-                         output),
+                         m_dir, output),
               kEngineNoCase);
     EXPECT_NE(output.find("ingredient 1001 cannot be used"), std::string::npos) << output;
 }
