@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "CaseRecord.h"
+#include "DeckRunFixture.h"
 #include "Engine.h"
 #include "InputDeck.h"
 #include "ResultsCsv.h"
@@ -21,98 +22,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Split(const std::string& line)
-{
-    std::vector<std::string> fields(1);
-    for (char c : line) {
-        if (c == ',')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
-}
-
 // A working directory with setup.kal naming the shipped data files, and a
 // case the tests change before writing its deck.
-class EngineRunTest : public testing::Test {
+class EngineRunTest : public DeckRunFixture {
 protected:
+    EngineRunTest() : DeckRunFixture("tharsel-") {}
+
     void SetUp() override
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) / ("tharsel-" + std::string(info->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_database = DataPath("kalcoded.daf");
-        m_thermo = DataPath("jannaf.daf");
-        m_record.m_caseFile = "demo";
-        m_record.m_caseTitle = "AP HTPB Al";
-        m_record.m_componentCount = 3;
-        const int ids[] = {41, 42, 1};
-        const double weights[] = {68.0, 14.0, 18.0};
-        for (int k = 0; k < 3; ++k) {
-            m_record.m_ingredientId[k] = ids[k];
-            m_record.m_ingredientWeight[k] = weights[k];
-        }
-        m_record.m_initialTemperature = 298.15;
-        CopyCaseToRunTable(m_record, m_table);
-        m_table.runCount = 1;
+        DeckRunFixture::SetUp();
+        SetCase("demo", "AP HTPB Al", {41, 42, 1}, {68.0, 14.0, 18.0});
     }
 
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    void WriteFile(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_dir / name, std::ios::binary) << text;
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        return fs::exists(m_dir / name) ? ReadTextFile((m_dir / name).string()) : std::string();
-    }
-
-    void WriteSetup()
-    {
-        WriteFile("setup.kal", "HD\n" + m_database + "\n" + (m_dir / "notused").string() + "\n" + m_thermo +
-                                   "\n" + (m_dir / "tharsel.out").string() + "\n");
-    }
-
-    // Writes setup.kal and the deck unless the test has written its own.
+    // Writes setup.kal and the deck unless the test has written its own;
+    // setup.kal is written here so that a test may first name other data
+    // files in m_database or m_thermo.
     int Run(bool writeFiles = true)
     {
-        if (writeFiles) {
-            WriteSetup();
-            WriteFile("input.dat", FormatInputDeck(m_record, m_table));
-        }
-        std::FILE* errors = std::tmpfile();
-        const int status = RunEngine(m_dir.string(), errors);
-        m_errors = ReadWholeStream(errors);
-        std::fclose(errors);
-        return status;
+        if (!writeFiles)
+            return RunEngineHere();
+        WriteSetup();
+        return DeckRunFixture::Run();
     }
 
     std::vector<std::vector<std::string>> Csv() const
     {
         std::vector<std::vector<std::string>> rows;
-        for (const std::string& line : Lines(Read("tharsel.out")))
-            rows.push_back(Split(line));
+        for (const std::string& line : SplitLines(Read("tharsel.out")))
+            rows.push_back(SplitFields(line));
         return rows;
     }
 
@@ -124,20 +61,6 @@ protected:
         m_record.m_ingredientWeight[0] = 100.0;
         CopyCaseToRunTable(m_record, m_table);
     }
-
-    void AddRun(double chamber, double exhaust, std::vector<double> masses)
-    {
-        const int r = m_table.runCount++;
-        m_table.chamberPressure[r] = chamber;
-        m_table.exhaustPressure[r] = exhaust;
-        for (std::size_t k = 0; k < masses.size(); ++k)
-            m_table.mass[k][r] = masses[k];
-    }
-
-    fs::path m_dir;
-    std::string m_database, m_thermo, m_errors;
-    CaseRecord m_record;
-    RunTable m_table;
 };
 
 const char* const kColumns[] = {
@@ -209,7 +132,7 @@ TEST_F(EngineRunTest, EveryPageCarriesTheTitle)
     CopyCaseToRunTable(m_record, m_table);
     AddRun(1500.0, 14.696, {70, 12, 18});
     ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
-    const std::vector<std::string> lines = Lines(Read("demo.out"));
+    const std::vector<std::string> lines = SplitLines(Read("demo.out"));
     int pages = 0, lineInPage = 0;
     for (const std::string& line : lines) {
         if (line.starts_with("THARSEL")) {
@@ -264,7 +187,7 @@ TEST_F(EngineRunTest, EstimatedIngredientIsMarked)
     CopyCaseToRunTable(m_record, m_table);
     ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
     int marked = 0;
-    for (const std::string& line : Lines(Read("demo.out"))) {
+    for (const std::string& line : SplitLines(Read("demo.out"))) {
         if (line.find("(estimate)") == std::string::npos)
             continue;
         ++marked;
@@ -612,7 +535,7 @@ TEST_P(EngineOutputFailure, LeavesTheOldFileAndStatusTwo)
         fs::create_directory(m_dir / f.inTheWay);
     }
     WriteSetup();
-    WriteFile("input.dat", FormatInputDeck(m_record, m_table));
+    Write("input.dat", FormatInputDeck(m_record, m_table));
     int status = 0;
     if (f.diskSpace > 0) {
         const FileSizeLimit full(f.diskSpace);
@@ -642,10 +565,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, EngineOutputFailure, testing::Values(
 // The field of COLUMN in run ROW (1 first) of the case table beside the report.
 std::string CaseTableField(const std::string& table, std::size_t row, const std::string& column)
 {
-    const std::vector<std::string> lines = Lines(table);
+    const std::vector<std::string> lines = SplitLines(table);
     if (lines.size() <= row)
         return "<no row>";
-    const std::vector<std::string> names = Split(lines[0]), fields = Split(lines[row]);
+    const std::vector<std::string> names = SplitFields(lines[0]), fields = SplitFields(lines[row]);
     for (std::size_t k = 0; k < names.size() && k < fields.size(); ++k) {
         if (names[k] == column)
             return fields[k];
@@ -714,7 +637,7 @@ TEST_F(EngineRunTest, FaultyTransportFileIsToldAndTheRunsGoOn)
     const fs::path thermo = m_dir / "jannaf.daf";
     fs::copy_file(DataPath("jannaf.daf"), thermo);
     m_thermo = thermo.string();
-    WriteFile("transport.daf", "species N2\nviscosity 300 1000 1 2 x 4\n");
+    Write("transport.daf", "species N2\nviscosity 300 1000 1 2 x 4\n");
     ASSERT_EQ(Run(), kEngineAllRuns) << m_errors;
     const std::string where = (m_dir / "transport.daf").string() + " line 2: viscosity: not a number: \"x\"";
     EXPECT_NE(m_errors.find("transport properties not computed: " + where), std::string::npos) << m_errors;
@@ -795,20 +718,20 @@ TEST_P(EngineBreakage, IsToldInPlainWords)
     } else if (which == "id") {
         m_table.ingredientId[1] = std::atoi(b.text);
     }
-    WriteFile("tharsel.out", "stale\n");
+    Write("tharsel.out", "stale\n");
     WriteSetup();
-    WriteFile("input.dat", FormatInputDeck(m_record, m_table));
+    Write("input.dat", FormatInputDeck(m_record, m_table));
     if (which == "setup.kal" || which == "input.dat") {
         if (std::string(b.text) == "missing")
             fs::remove(m_dir / which);
         else
-            WriteFile(which, b.text);
+            Write(which, b.text);
     } else if (which == "line 1") {
-        WriteFile("input.dat", b.text + afterLine1);
+        Write("input.dat", b.text + afterLine1);
     } else if (which == "long line 1") {
-        WriteFile("input.dat", std::string(std::strtoul(b.text, nullptr, 10), 'x') + ".out" + afterLine1);
+        Write("input.dat", std::string(std::strtoul(b.text, nullptr, 10), 'x') + ".out" + afterLine1);
     } else if (which == "bom") {
-        WriteFile("input.dat", "\xEF\xBB\xBF" + deck);
+        Write("input.dat", "\xEF\xBB\xBF" + deck);
     }
     EXPECT_EQ(Run(false), b.expectedStatus);
     if (*b.expectedMessage == '\0') {
