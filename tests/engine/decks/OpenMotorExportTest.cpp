@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "CaseRecord.h"
+#include "DeckRunFixture.h"
 #include "Delivered.h"
 #include "Engine.h"
 #include "EngineData.h"
@@ -42,30 +43,19 @@ std::vector<double> Values(const std::string& text, const std::string& key)
     return values;
 }
 
-class OpenMotorExportTest : public testing::Test {
+class OpenMotorExportTest : public DeckRunFixture {
 protected:
+    OpenMotorExportTest() : DeckRunFixture("tharsel-openmotor-") {}
+
     void SetUp() override
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) / ("tharsel-openmotor-" + std::string(info->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_record.m_caseFile = "apcp";
-        m_record.m_caseTitle = "AP HTPB Al";
-        m_record.m_componentCount = 3;
-        const int ids[] = {41, 42, 1};
-        const double weights[] = {68.0, 14.0, 18.0};
-        for (int k = 0; k < 3; ++k) {
-            m_record.m_ingredientId[k] = ids[k];
-            m_record.m_ingredientWeight[k] = weights[k];
-        }
-        m_record.m_initialTemperature = 298.15;
-        CopyCaseToRunTable(m_record, m_table);
+        DeckRunFixture::SetUp();
+        SetCase("apcp", "AP HTPB Al", {41, 42, 1}, {68.0, 14.0, 18.0});
     }
 
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    void AddRun(double chamber, double exhaust, double scale = 1.0)
+    // Another run of the case's masses, all scaled by SCALE: the same
+    // propellant.
+    void AddCaseRun(double chamber, double exhaust, double scale = 1.0)
     {
         const int r = m_table.runCount++;
         m_table.chamberPressure[r] = chamber;
@@ -76,16 +66,11 @@ protected:
 
     std::string DeckPath(const std::string& options = "")
     {
-        const fs::path deck = m_dir / "apcp.inp";
-        std::ofstream(deck, std::ios::binary) << FormatInputDeck(m_record, m_table);
+        Write("apcp.inp", FormatInputDeck(m_record, m_table));
         if (!options.empty())
-            std::ofstream(m_dir / "apcp.opt", std::ios::binary) << options;
-        return deck.string();
+            Write("apcp.opt", options);
+        return (m_dir / "apcp.inp").string();
     }
-
-    fs::path m_dir;
-    CaseRecord m_record;
-    RunTable m_table;
 };
 
 // One pressure range per run, in ascending pressure whatever the deck's
@@ -94,8 +79,8 @@ protected:
 // Catches a run dropped, ranges out of order, or g/cm3 and mm/s left as such.
 TEST_F(OpenMotorExportTest, OneRangePerRunWithTheRunsFigures)
 {
-    AddRun(500.0, 14.696);
-    AddRun(1500.0, 14.696);
+    AddCaseRun(500.0, 14.696);
+    AddCaseRun(1500.0, 14.696);
     const std::string deck = DeckPath();
     const OpenMotorExport result = MakeOpenMotorMotor(Data(), deck, {5.0, 0.35}, {});
     ASSERT_EQ(result.status, kEngineAllRuns);
@@ -125,7 +110,7 @@ TEST_F(OpenMotorExportTest, OneRangePerRunWithTheRunsFigures)
 // divergence counted twice or the exit of another run.
 TEST_F(OpenMotorExportTest, NozzleFromTheDeliveredPerformanceInputs)
 {
-    AddRun(500.0, 1.0);
+    AddCaseRun(500.0, 1.0);
     const std::string deck = DeckPath("nozzle_half_angle_deg = 15\nthroat_diameter_mm = 25.4\n"
                                       "combustion_efficiency = 0.97\n");
     const OpenMotorExport result = MakeOpenMotorMotor(Data(), deck, {5.0, 0.35}, {});
@@ -161,12 +146,12 @@ TEST_F(OpenMotorExportTest, FlagsOverrideSideFile)
 // propellant is one composition; exit calculations off are refused (no c*).
 TEST_F(OpenMotorExportTest, WhatOnePropellantCannotHold)
 {
-    AddRun(1000.0, 1.0);
+    AddCaseRun(1000.0, 1.0);
     OpenMotorExport result = MakeOpenMotorMotor(Data(), DeckPath(), {5.0, 0.35}, {});
     ASSERT_EQ(result.status, kEngineAllRuns);
     EXPECT_EQ(Values(result.text, "t").size(), 1u);
 
-    AddRun(1000.0, 14.696, 1.0);
+    AddCaseRun(1000.0, 14.696, 1.0);
     m_table.mass[0][2] = 70.0;
     result = MakeOpenMotorMotor(Data(), DeckPath(), {5.0, 0.35}, {});
     EXPECT_EQ(result.status, kEngineNoCase);
@@ -186,7 +171,7 @@ TEST_F(OpenMotorExportTest, WhatOnePropellantCannotHold)
 // propellant.
 TEST_F(OpenMotorExportTest, ScaledMassesAreOneComposition)
 {
-    AddRun(500.0, 14.696, 2.0);
+    AddCaseRun(500.0, 14.696, 2.0);
     const OpenMotorExport result = MakeOpenMotorMotor(Data(), DeckPath(), {5.0, 0.35}, {});
     EXPECT_EQ(result.status, kEngineAllRuns);
     EXPECT_EQ(Values(result.text, "t").size(), 2u);
