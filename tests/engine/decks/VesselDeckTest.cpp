@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "CaseRecord.h"
 #include "DeckRunFixture.h"
 #include "Engine.h"
 #include "InputDeck.h"
 #include "RunTable.h"
-#include "ShippedData.h"
 
 // The closed vessel through the engine: the side file's loading density and
 // the --vessel flag in, the report's section and the CSV columns out.
