@@ -123,8 +123,9 @@ void UncertaintyColumns(std::vector<Column>& columns)
         {"shifting_density_isp_lbf_s_lbm_g_cm3_n_uncertainty", SpreadFigure::ShiftingDensityIsp},
         {"frozen_density_isp_lbf_s_lbm_g_cm3_n_uncertainty", SpreadFigure::FrozenDensityIsp},
     };
-    for (const auto& [name, figure] : figures) {
-        columns.push_back({name, [figure](const RunView& v) -> Value {
+    for (const auto& entry : figures) {
+        const SpreadFigure figure = entry.second;
+        columns.push_back({entry.first, [figure](const RunView& v) -> Value {
                                const DataUncertainty& u = v.run.uncertainty;
                                if (!u.Computed() || !u.anyStated || !u.Of(figure).computed)
                                    return std::nullopt;
