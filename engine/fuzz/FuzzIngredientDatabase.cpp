@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckIngredients(ReadOwnIngredients(text), kOwnNumberBase + 1);
     for (std::string_view line : SplitTextLines(text)) {
         const FormulaReading formula = ReadAnalystFormula(line);
-        if (formula.formula.has_value() == formula.problem.empty() || (formula.formula && !(formula.molarMass > 0.0)))
+        if (formula.formula.has_value() != formula.problem.empty() || (formula.formula && !(formula.molarMass > 0.0)))
             __builtin_trap();
     }
     return 0;
