@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include "ShippedData.h"
 #include "ThermoCache.h"
 #include "ThermoData.h"
@@ -213,6 +216,17 @@ void WaitTillSettled()
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
 }
 
+// How long ago the file's status last changed, by the clock that stamps
+// it, in nanoseconds.
+std::int64_t SinceStatusChange(const std::string& path)
+{
+    struct stat status {};
+    struct timespec now {};
+    if (::stat(path.c_str(), &status) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return -1;
+    return (now.tv_sec - status.st_ctim.tv_sec) * 1'000'000'000LL + (now.tv_nsec - status.st_ctim.tv_nsec);
+}
+
 // A copy made by another version of the engine (an older layout) or with
 // another table of elements is never read, through its note or through the
 // hash, but made anew.  Each damaged copy also carries a changed
@@ -313,6 +327,12 @@ TEST_F(CompiledCopyTest, TrustedOnIdentityOnlyWhileTheFileIsTheSame)
 TEST_F(CompiledCopyTest, NoNoteUntilTheFileHasSettled)
 {
     ASSERT_TRUE(Read().ok());  // makes the copy, the file just written
+    // A read slower than the settling time itself (a sanitizer's build) has
+    // let the change settle: then there is nothing to judge here.
+    const std::int64_t since = SinceStatusChange(m_path);
+    ASSERT_GE(since, 0);
+    if (since >= 50'000'000)
+        GTEST_SKIP() << "the first read took " << since / 1'000'000 << " ms, past the 50 ms the change takes to settle";
     EXPECT_FALSE(fs::is_symlink(NotePath()));
     EXPECT_FALSE(ReadThermoDataByIdentity(m_path).has_value());
     WaitTillSettled();
