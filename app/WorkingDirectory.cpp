@@ -51,7 +51,11 @@ std::string Fingerprint(const std::string& contents)
 // was, which a newer installed file may replace.
 fs::path RecordOf(const fs::path& folder, const char* name)
 {
-    return folder / ("." + std::string(name) + ".installed");
+    // Appended, not a literal added to a temporary string (GCC 12's
+    // -Wrestrict false positive at -O3).
+    std::string record = ".";
+    record.append(name).append(".installed");
+    return folder / record;
 }
 
 bool WriteWhole(const fs::path& path, const std::string& text)

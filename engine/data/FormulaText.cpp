@@ -13,6 +13,16 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// TEXT in double quotes, built by appending: a literal added to a temporary
+// string meets GCC 12's -Wrestrict false positive at -O3.
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "\"";
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
+}
+
 // Adds COUNT of SYMBOL (capitals) to the formula, merging a repeated element.
 void Add(Formula& formula, const std::string& symbol, double count)
 {
@@ -47,12 +57,12 @@ std::optional<FormulaReading> ReadElementList(std::string_view text)
             return std::nullopt;
         FormulaReading reading;
         if (!IsElement(symbol)) {
-            reading.problem = "\"" + std::string(symbol) + "\" is not an element";
+            reading.problem = Quoted(symbol) + " is not an element";
             reading.unknownSymbol = std::string(symbol);
             return reading;
         }
         if (*count < 0.0) {
-            reading.problem = "the count of " + std::string(symbol) + " is negative";
+            reading.problem = std::string("the count of ").append(symbol).append(" is negative");
             return reading;
         }
         Add(formula, NormalizeSymbol(symbol), *count);
@@ -73,7 +83,7 @@ public:
         Formula formula;
         if (!Group(formula, 0) || (Skip(), m_at != m_text.size())) {
             if (m_problem.empty())
-                m_problem = "\"" + std::string(1, m_text[m_at]) + "\" at place " + std::to_string(m_at + 1) +
+                m_problem = Quoted(m_text.substr(m_at, 1)) + " at place " + std::to_string(m_at + 1) +
                             " is not part of a formula";
             reading.problem = m_problem;
             reading.unknownSymbol = m_unknown;
@@ -102,7 +112,7 @@ private:
             return 1.0;
         const std::optional<double> count = ParseWholeReal(m_text.substr(start, m_at - start));
         if (!count)
-            m_problem = "\"" + std::string(m_text.substr(start, m_at - start)) + "\" is not a count";
+            m_problem = Quoted(m_text.substr(start, m_at - start)) + " is not a count";
         return count;
     }
 
@@ -141,7 +151,7 @@ private:
             }
             if (!IsUpper(c)) {
                 if (IsLower(c))
-                    m_problem = "\"" + std::string(1, c) + "\" at place " + std::to_string(m_at + 1) +
+                    m_problem = Quoted(m_text.substr(m_at, 1)) + " at place " + std::to_string(m_at + 1) +
                                 ": a symbol starts with a capital (Cl, not cl)";
                 return false;
             }
@@ -151,7 +161,7 @@ private:
             const std::string symbol(m_text.substr(m_at, end - m_at));
             if (!IsElement(symbol)) {
                 m_unknown = symbol;
-                m_problem = "\"" + symbol + "\" is not an element";
+                m_problem = Quoted(symbol) + " is not an element";
                 // "CL" for Cl reads as C, then L: say how a symbol is written.
                 const char before = m_at > 0 ? m_text[m_at - 1] : ' ';
                 const std::string meant = {before, static_cast<char>(symbol[0] - 'A' + 'a')};

@@ -279,8 +279,11 @@ TEST(TransportMixing, EightyLikeGasesMixLikeOne)
     const std::size_t count = 80;
     const double t = 2500.0, mass = 30.0, cpR = 4.5;
     std::vector<std::string> names;
-    for (std::size_t k = 0; k < count; ++k)
-        names.push_back("U" + std::to_string(k));
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string name = "U";
+        name += std::to_string(k);
+        names.push_back(std::move(name));
+    }
     std::vector<TransportGas> gases;
     std::vector<std::vector<double>> atoms(count, std::vector<double>(count, 0.0));
     for (std::size_t k = 0; k < count; ++k) {
