@@ -268,3 +268,23 @@ void AnswerNextQtDialog(std::function<bool(QWidget*)> act)
     });
     poll->start(kTick);
 }
+
+bool TypeAndPressReturn(QWidget* window, CDialog& dialog, int id, const QString& text, QString& failure)
+{
+    // The window is active again once a dialog before has closed.
+    if (!QTest::qWaitForWindowActive(window)) {
+        failure = QStringLiteral("the window did not become active");
+        return false;
+    }
+    if (!TypeInto(dialog, id, text)) {
+        failure = QStringLiteral("the field took no text");
+        return false;
+    }
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) {
+        failure = QStringLiteral("no field has the focus");
+        return false;
+    }
+    QTest::keyClick(focused, Qt::Key_Return);
+    return true;
+}

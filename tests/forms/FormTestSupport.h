@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QDialog>
 #include <QMenuBar>
 #include <QObject>
 #include <QString>
@@ -87,3 +88,32 @@ private:
 // first try is rejected, so that a test fails instead of hanging.  Without
 // a dialog for 30 s it gives up.
 void AnswerNextQtDialog(std::function<bool(QWidget*)> act);
+
+// Triggers entry ENTRY of menu MENU of BAR and answers the dialog of class
+// DIALOG it opens: ACT fills it and says whether to accept it (true) or
+// cancel it.  False, with nothing triggered, when the menu has no such entry.
+template <typename Dialog>
+bool AnswerMenuDialog(QMenuBar* bar, const QString& menu, const QString& entry, std::function<bool(QDialog*)> act)
+{
+    QAction* action = MenuEntry(bar, menu, entry);
+    if (action == nullptr)
+        return false;
+    AnswerNextQtDialog([act](QWidget* modal) {
+        auto* dialog = dynamic_cast<Dialog*>(modal);
+        if (dialog == nullptr)
+            return false;
+        if (act(dialog))
+            dialog->accept();
+        else
+            dialog->reject();
+        return true;
+    });
+    action->trigger();
+    return true;
+}
+
+// Once WINDOW is active again, types TEXT into field ID of DIALOG and presses
+// Return in the field that has the focus, as a person runs a case.  False,
+// with the reason in FAILURE, when the window does not become active, the
+// field takes no text or no field has the focus.
+bool TypeAndPressReturn(QWidget* window, CDialog& dialog, int id, const QString& text, QString& failure);

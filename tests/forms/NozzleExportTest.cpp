@@ -130,29 +130,15 @@ void NozzleExportTest::LeaveNameWith(const QString& name)
 
 void NozzleExportTest::Nozzle(std::function<bool(QDialog*)> act)
 {
-    QAction* entry = MenuEntry(Form().MenuBar(), QStringLiteral("Tools"), QStringLiteral("Nozzle..."));
-    QVERIFY(entry != nullptr);
-    AnswerNextQtDialog([act](QWidget* modal) {
-        auto* dialog = dynamic_cast<CNozzleDlg*>(modal);
-        if (dialog == nullptr)
-            return false;
-        if (act(dialog))
-            dialog->accept();
-        else
-            dialog->reject();
-        return true;
-    });
-    entry->trigger();
+    QVERIFY(AnswerMenuDialog<CNozzleDlg>(Form().MenuBar(), QStringLiteral("Tools"), QStringLiteral("Nozzle..."),
+                                         std::move(act)));
 }
 
 void NozzleExportTest::Run()
 {
-    // The form is active again once a dialog before has closed.
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QVERIFY(::TypeInto(Form(), IDC_EXHAUST_PRESSURE, QStringLiteral("14.696")));
-    QWidget* focused = QApplication::focusWidget();
-    QVERIFY2(focused != nullptr, "no field has the focus");
-    QTest::keyClick(focused, Qt::Key_Return);
+    QString failure;
+    QVERIFY2(TypeAndPressReturn(m_form.get(), Form(), IDC_EXHAUST_PRESSURE, QStringLiteral("14.696"), failure),
+             qPrintable(failure));
 }
 
 // The dialog's values reach the form, and a Run writes them, whole, beside

@@ -98,28 +98,15 @@ void VesselFormTest::cleanup()
 
 void VesselFormTest::Vessel(std::function<bool(QDialog*)> act)
 {
-    QAction* entry = MenuEntry(Form().MenuBar(), QStringLiteral("Tools"), QStringLiteral("Closed vessel..."));
-    QVERIFY(entry != nullptr);
-    AnswerNextQtDialog([act](QWidget* modal) {
-        auto* dialog = dynamic_cast<CVesselDlg*>(modal);
-        if (dialog == nullptr)
-            return false;
-        if (act(dialog))
-            dialog->accept();
-        else
-            dialog->reject();
-        return true;
-    });
-    entry->trigger();
+    QVERIFY(AnswerMenuDialog<CVesselDlg>(Form().MenuBar(), QStringLiteral("Tools"), QStringLiteral("Closed vessel..."),
+                                         std::move(act)));
 }
 
 void VesselFormTest::Run()
 {
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QVERIFY(::TypeInto(Form(), IDC_EXHAUST_PRESSURE, QStringLiteral("14.696")));
-    QWidget* focused = QApplication::focusWidget();
-    QVERIFY2(focused != nullptr, "no field has the focus");
-    QTest::keyClick(focused, Qt::Key_Return);
+    QString failure;
+    QVERIFY2(TypeAndPressReturn(m_form.get(), Form(), IDC_EXHAUST_PRESSURE, QStringLiteral("14.696"), failure),
+             qPrintable(failure));
 }
 
 // The loading density reaches the form beside a nozzle already set, and a
