@@ -113,6 +113,7 @@ private:
                                                  const std::vector<double>& dlnN, double dlnn, double dlnT) const;
     [[gnu::always_inline]] inline void BalanceCharge();
     [[gnu::always_inline]] inline double StepSize(const std::vector<double>& dlnN, double dlnn, double dlnT) const;
+    [[gnu::always_inline]] inline void HoldTracesAtTheirEdge(std::vector<double>& dlnN, double dlnn) const;
     [[gnu::always_inline]] inline void Apply(const Terms& e, const std::vector<double>& x,
                                              const std::vector<double>& dlnN, double dlnn, double dlnT,
                                              double lambda);

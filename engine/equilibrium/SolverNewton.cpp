@@ -287,6 +287,21 @@ double Solver::StepSize(const std::vector<double>& dlnN, double dlnn, double dln
     return std::min({1.0, largest > 2.0 ? 2.0 / largest : 1.0, trace});
 }
 
+// The converged step is taken whole, since the test judged the state it
+// leads to; only a trace that would rise out of the traces stops at their
+// edge, as the damping would stop it.  Damped as a whole by such a trace
+// (an ion of 1e-23 whose potential the charge row hardly fixes), the step
+// left the state half-way: at a throat 1e-4 of ln T off the isentrope, a
+// tenth of a percent in its pressure.
+void Solver::HoldTracesAtTheirEdge(std::vector<double>& dlnN, double dlnn) const
+{
+    for (std::size_t j : m_gases) {
+        const double relative = m_lnN[j] - m_lnn;
+        if (relative <= kTraceLog)
+            dlnN[j] = std::min(dlnN[j], dlnn - relative - 9.2103404);
+    }
+}
+
 // Applies a step.  A condensed amount may go below zero on the way
 // (see m_deferRemoval).
 void Solver::Apply(const Terms& e, const std::vector<double>& x, const std::vector<double>& dlnN, double dlnn,
@@ -405,7 +420,9 @@ Solver::Step Solver::Newton()
         // second.
         const bool converged = (iteration > 0 || m_lastInserted == kNone) && Converged(e, x, dlnN, dlnn, dlnT);
         std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(m), m_x.lagrange.begin());
-        Apply(e, x, dlnN, dlnn, dlnT, StepSize(dlnN, dlnn, dlnT));
+        if (converged)
+            HoldTracesAtTheirEdge(dlnN, dlnn);
+        Apply(e, x, dlnN, dlnn, dlnT, converged ? 1.0 : StepSize(dlnN, dlnn, dlnT));
         if (!std::isfinite(m_lnn) || !std::isfinite(m_x.temperature))
             return Step::Diverged;
         const bool deferring = m_deferRemoval && m_lastInserted != kNone;
