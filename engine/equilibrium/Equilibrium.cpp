@@ -18,7 +18,7 @@ EquilibriumResult Solver::Run()
             continue;
         if (step == Step::Removed)
             continue;
-        if (step == Step::Stuck && InsertCondensed())
+        if (step == Step::Stuck && (PastTheEndOfTheData() || InsertCondensed()))
             continue;
         if (step == Step::RunAway && RetrySparingTheNewcomer())
             continue;

@@ -138,7 +138,9 @@ private:
     std::vector<std::size_t> ActiveCondensed() const;
     bool TwoPhasesOfOne(const std::vector<std::size_t>& cond) const;
     bool FixPhaseRanges();
+    bool PastTheEndOfTheData();
     bool TakenOn(std::size_t j, double t) const;
+    std::size_t EdgePhase(std::size_t j, double t) const;
     [[gnu::always_inline]] inline bool AboveTopPhase(std::size_t j, double t) const;
     bool HasInsertCandidate() const { return BestCandidate() != kNone; }
     bool StronglyWanted() const;

@@ -78,8 +78,11 @@ bool Solver::FixPhaseRanges()
                 other = k;
             }
         }
+        if (!inRange && other == kNone && !TakenOn(c, t))
+            other = EdgePhase(c, t);
         if (other == kNone && (inRange || TakenOn(c, t)))
             continue;
+
         if (other == kNone || m_x.active[other]) {
             if (other != kNone)
                 m_x.moles[other] += m_x.moles[c];
@@ -126,6 +129,49 @@ bool Solver::TakenOn(std::size_t j, double t) const
             return false;
     }
     return true;
+}
+
+// The phase of j's substance kept at T past the end of the substance's
+// data (see TakenOn), kNone if none is.  A phase that the temperature left
+// for beyond that end goes over to it, as the substance would: lead
+// fluoride's cubic crystal, cooled in a nozzle from 800 K to 273 K, becomes
+// the rhombic one below its range rather than leaving fluorine to the gas
+// and lead as metal (an exit 27 kJ/kg above the equilibrium).
+std::size_t Solver::EdgePhase(std::size_t j, double t) const
+{
+    for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount(); ++k) {
+        if (k != j && m_s.phaseGroup[k] == m_s.phaseGroup[j] && TakenOn(k, t))
+            return k;
+    }
+    return kNone;
+}
+
+// A phase in the set that the temperature has left beyond the end of its
+// substance's data goes over to the phase kept there (see EdgePhase) even
+// before the iteration converges, when it stalls: its fit taken hundreds
+// of kelvin outside its range misleads the iteration (lead fluoride's
+// cubic crystal at 233 K threw the fluoride out for the metal).  Phases
+// whose substance has another phase at T wait for convergence, as the
+// temperature of an iteration under way may come back.  True when one
+// went over.
+bool Solver::PastTheEndOfTheData()
+{
+    const double t = m_x.temperature;
+    for (std::size_t c : ActiveCondensed()) {
+        if (InRange(*m_s.species[c], t, m_o.rangeTolerance) || TakenOn(c, t) || AboveTopPhase(c, t))
+            continue;
+        bool covered = false;
+        for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount() && !covered; ++k)
+            covered = m_s.phaseGroup[k] == m_s.phaseGroup[c] && Covers(*m_s.species[k], t);
+        const std::size_t edge = covered ? kNone : EdgePhase(c, t);
+        if (edge == kNone || m_x.active[edge])
+            continue;
+        m_x.active[edge] = 1;
+        m_x.moles[edge] = m_x.moles[c];
+        Deactivate(c);
+        return true;
+    }
+    return false;
 }
 
 // Liquids whose fit runs to the end of the data (6000 K) are taken on
