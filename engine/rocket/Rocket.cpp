@@ -88,11 +88,25 @@ EngineOptions NozzleOptions(const EquilibriumResult& chamber, EngineOptions opti
     return options;
 }
 
+// The search for the largest flux compares fluxes that differ by parts in
+// a million near a flat top (an almost gasless flow of 49 m/s at its
+// throat): a flux carries the error of its enthalpy drop, which the
+// nozzle's convergence leaves at some 1e-5, enough to move the throat found
+// by 0.4 % of its pressure.  Its states are converged a hundred times
+// further.
+EngineOptions SearchOptions(EngineOptions options)
+{
+    options.convergence *= 1e-2;
+    options.temperatureConvergence *= 1e-2;
+    return options;
+}
+
 class Expansion {
 public:
     Expansion(const ChemicalSystem& system, const EquilibriumResult& chamber, bool frozen,
               const EngineOptions& options)
-        : m_s(system), m_chamber(chamber), m_frozen(frozen), m_options(NozzleOptions(chamber, options)) {}
+        : m_s(system), m_chamber(chamber), m_frozen(frozen), m_options(NozzleOptions(chamber, options)),
+          m_searchOptions(SearchOptions(m_options)) {}
 
     std::string failure;
     std::string note;
@@ -143,7 +157,7 @@ public:
         FlowPoint searched;
         if (!MaximumFlux(BestSample(lnP), searched))
             return sonic && LargestAlongTheWay(throat);
-        if (!sonic || searched.massFlux > throat.massFlux * (1.0 + kSameFlux))
+        if (!sonic || searched.massFlux > AsSearched(throat).massFlux * (1.0 + kSameFlux))
             throat = std::move(searched);
         return LargestAlongTheWay(throat);
     }
@@ -271,13 +285,18 @@ private:
                 rising.push_back(last.lnP);
             last = std::move(next);
         }
+        const double sonicFlux = rising.empty() ? 0.0 : AsSearched(throat).massFlux;
+        double largest = sonicFlux;
         for (double lnP : rising) {
             FlowPoint found;
             failure.clear();
             // The same maximum found again differs in the solutions' last
             // digits only; the sonic point found first is the more precise.
-            if (MaximumFlux(lnP, found) && found.massFlux > throat.massFlux * (1.0 + kSameFlux))
+            if (MaximumFlux(lnP, found) && found.massFlux > sonicFlux * (1.0 + kSameFlux) &&
+                found.massFlux > largest) {
+                largest = found.massFlux;
                 throat = found;
+            }
         }
         failure.clear();
         return true;
@@ -302,7 +321,19 @@ private:
     bool Probed(double lnP, const Probe& near, Probe& probe)
     {
         probe.lnP = std::min(lnP, std::log(m_chamber.properties.pressure) - 1e-6);
-        return At(std::exp(probe.lnP), &near.point.composition, probe.point);
+        m_searching = true;
+        const bool found = At(std::exp(probe.lnP), &near.point.composition, probe.point);
+        m_searching = false;
+        return found;
+    }
+
+    // A sonic point compared with the search's maximum: the state again,
+    // converged as the search's points are, so that their fluxes compare.
+    FlowPoint AsSearched(const FlowPoint& point)
+    {
+        Probe near, probe;
+        near.point = point;
+        return Probed(std::log(point.properties.pressure), near, probe) ? probe.point : point;
     }
 
     // Of points either side of ln P, the one of the largest flux: the start
@@ -395,6 +426,13 @@ private:
         conditions.held = Held::Entropy;
         conditions.pressure = pressure;
         conditions.entropy = m_chamber.properties.entropy;
+        if (m_searching) {
+            // Where the solution cannot be carried that far (aluminium
+            // boiling with KCl), the point is taken as the nozzle's others.
+            EquilibriumResult precise = SolveEquilibrium(m_s, conditions, start, m_searchOptions);
+            if (precise.converged)
+                return precise;
+        }
         return SolveEquilibrium(m_s, conditions, start, m_options);
     }
 
@@ -564,6 +602,8 @@ private:
     const EquilibriumResult& m_chamber;
     bool m_frozen;
     const EngineOptions m_options;
+    const EngineOptions m_searchOptions;
+    bool m_searching = false;   // m_searchOptions in force
     std::optional<FixedMixture> m_fixed;   // the chamber's composition, frozen
     double m_frozenStart = 0.0;            // K, the last frozen point's temperature
 };
