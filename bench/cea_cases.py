@@ -199,4 +199,12 @@ DRAWN_CASES = [
      ("C(gr)", "Cu(cr)"), "exit"),
     ("Lithium and chlorine always together: LiClO4/carbon black 54.9/45.1 with ions",
      [(63, 54.8649), (7, 45.1351)], 1131.49, 0.119391, True, ("C(gr)", "LiCL(L)"), "exit"),
+    ("A converged step damped by an ion of 1e-23: PB/cellulose/(NH4)2SO4/CaH2/NaBH4 with ions",
+     [(146, 28.974683), (194, 1.232997), (291, 5.178574), (112, 11.553688), (116, 53.060059)], 345.29299, 1.171113,
+     True, ("B4C(cr)", "BN(cr)", "CaH2(a)", "CaO(cr)", "CaS(cr)", "NaH(cr)"), "throat"),
+    ("Lead fluoride cooled past its data: Viton/triacetin/PbO/fructose/diphenylmethane",
+     [(148, 14.779335), (39, 17.101029), (197, 6.889927), (227, 60.06512), (255, 1.164589)], 1134.92458, 0.115389,
+     False, ("C(gr)", "PbF2(I)"), "exit"),
+    ("A flat flux maximum at 49 m/s: C6Cl6/Cr2O3/carbon black 17.7/30.5/51.8 with ions",
+     [(220, 17.710036), (90, 30.474093), (7, 51.815871)], 308.773725, 17.892794, True, ("C(gr)", "Cr2O3(I)"), "throat"),
 ]

@@ -152,8 +152,13 @@ const std::vector<CeaCase> kCeaTrapCases = {
 // transition; elements only an inert alumina carries; copper that must come
 // beside cuprite and graphite and turn the cuprite into itself, going below
 // zero at its first step; lithium and chlorine always together, their rows
-// of the equations alike.  Set by hand beyond the printed rows: the delta
-// iron the frozen expansion names, and the carbide's chamber pinned.
+// of the equations alike; a nearly gasless nozzle whose converged step an
+// ion of 1e-23 cut short; lead fluoride cooled 25 K past the end of its
+// data; a flux maximum so flat (49 m/s at the throat) that the solutions'
+// convergence moved it.  Set by hand beyond the printed rows: the delta
+// iron and the lead fluoride the frozen expansions name, the carbide's
+// chamber pinned, and no state of CEA's for the flat maximum (CEA's throat
+// lies 0.12 % off it).
 const std::vector<CeaCase> kCeaDrawnCases = {
     {"Ions below 1e-14 of the gas: RDX/IDP/NH4Cl/HTPB 65.6/18/11.4/5.1 with ions", {26, 57, 33, 42}, {65.6, 18, 11.4, 5.1}, 236, 2.87,
      {1255.370, 18.6805, 1.19134, 5.50484, {{"C(gr)", 0.09427}, {"CH4", 0.02568}, {"CO", 0.27234}, {"CO2", 0.01197}, {"H2", 0.36599}, {"H2O", 0.02554}, {"HCL", 0.03602}, {"N2", 0.16790}}},
@@ -199,7 +204,21 @@ const std::vector<CeaCase> kCeaDrawnCases = {
      {1908.527, 46.0902, 1.13879, 2.35251, {{"C(gr)", 0.40162}, {"CO", 0.48406}, {"LiCL", 0.01842}, {"LiCL(L)", 0.08618}}},
      {1790.831, 874.971, 724.7733, 922.20, 2.15396, 1986.38, 2056.90},
      false, {1782.266, 0, 0, 921.20, 0, 0, 0},
-     true, {"exit", 874.9711, 0.00823168763, {{"C", 5.172403195e-35}, {"C(gr)", 1.839811231e-02}, {"C2CL", 2.972171986e-30}, {"C2CL2", 2.098688014e-20}, {"C2CL3", 1.565502586e-25}, {"C2CL4", 3.740255348e-22}, {"C2CL6", 7.650289541e-32}, {"C2O", 9.149556672e-25}, {"C3O2", 1.398988171e-18}, {"CCL", 7.476053479e-25}, {"CCL2", 2.025371187e-20}, {"CCL3", 1.656019878e-19}, {"CCL4", 2.814813970e-19}, {"CL", 4.885421157e-09}, {"CL2", 4.802231196e-09}, {"CL2O", 3.629773494e-30}, {"CLO", 1.481310272e-23}, {"CO", 1.773439528e-02}, {"CO2", 1.446567735e-03}, {"COCL", 9.419887037e-15}, {"COCL2", 8.225988694e-12}, {"Li", 3.063266029e-20}, {"Li2CL2", 5.581499401e-05}, {"Li2O", 2.855135547e-32}, {"Li3CL3", 4.363676843e-06}, {"LiCL", 1.541618617e-05}, {"LiCL(cr)", 5.016745482e-03}, {"LiO", 4.077023341e-30}, {"O", 1.846055703e-25}, {"O2", 3.455206824e-27}}}},
+     true, {"exit", 874.9711, 0.00823168763, {{"C", 5.172403195e-35}, {"C(gr)", 1.839811231e-02}, {"C2CL", 2.972171986e-30}, {"C2CL2", 2.098688014e-20}, {"C2CL3", 1.565502586e-25}, {"C2CL4", 3.740255348e-22}, {"C2CL6", 7.650289541e-32}, {"C2O", 9.149556672e-25}, {"C3O2", 1.398988171e-18}, {"CCL", 7.476053479e-25}, {"CCL2", 2.025371187e-20}, {"CCL3", 1.656019878e-19}, {"CCL4", 2.814813970e-19}, {"CL", 4.885421157e-09}, {"CL2", 4.802231196e-09}, {"CL2O", 3.629773494e-30}, {"CLO", 1.481310272e-23}, {"CO", 1.773439528e-02}, {"CO2", 1.446567735e-03}, {"COCL", 9.419887037e-15}, {"COCL2", 8.225988694e-12}, {"Li", 3.063266029e-20}, {"Li2CL2", 5.581499401e-05}, {"Li2O", 2.855135547e-32}, {"Li3CL3", 4.363676843e-06}, {"LiCL", 1.541618617e-05}, {"LiCL(cr)", 5.016745482e-03}, {"LiO", 4.077023341e-30}, {"O", 1.846055703e-25}, {"O2", 3.455206824e-27}}}},    {"A converged step damped by an ion of 1e-23: PB/cellulose/(NH4)2SO4/CaH2/NaBH4 with ions", {146, 194, 291, 112, 116}, {28.9747, 1.233, 5.17857, 11.5537, 53.0601}, 345.293, 1.17111,
+     {532.134, 43.8167, 1.09565, 2.17357, {{"B4C(cr)", 0.07577}, {"BN(cr)", 0.01794}, {"CH4", 0.42514}, {"CaO(cr)", 0.04459}, {"H2", 0.09727}, {"NaH(cr)", 0.32104}}},
+     {507.518, 300.200, 35.2351, 506.21, 1.86021, 941.66, 1002.15},
+     false, {507.518, 0, 0, 506.21, 0, 0, 0},
+     true, {"throat", 507.5181, 13.9272354, {{"B4C(cr)", 3.310294724e-03}, {"BN(cr)", 7.838039594e-04}, {"C2H6", 3.882325100e-09}, {"CH4", 1.857280901e-02}, {"CaH2(a)", 4.050083870e-04}, {"CaO(cr)", 1.947832547e-03}, {"CaS(cr)", 3.919019797e-04}, {"H2", 4.249543156e-03}, {"Na+", 4.753362171e-12}, {"NaH(cr)", 1.402498286e-02}}}},
+    {"Lead fluoride cooled past its data: Viton/triacetin/PbO/fructose/diphenylmethane", {148, 39, 197, 227, 255}, {14.7793, 17.101, 6.88993, 60.0651, 1.16459}, 1134.92, 0.115389,
+     {852.734, 32.6429, 1.13752, 2.92901, {{"C(gr)", 0.38259}, {"CH4", 0.11263}, {"CO2", 0.13056}, {"H2", 0.03827}, {"H2O", 0.23271}, {"HF", 0.08802}}},
+     {801.593, 272.829, 567.7375, 732.16, 2.06527, 1512.10, 1554.36},
+     false, {786.913, 0, 0, 725.83, 0, 0, 0},
+     false, {"exit", 272.8288, 0.00795576051, {{"C(gr)", 2.905911488e-02}, {"CH4", 1.239046560e-03}, {"CO2", 1.424722206e-03}, {"H2", 6.186880119e-07}, {"H2F2", 4.759651123e-06}, {"H2O", 2.109895866e-02}, {"H2O(cr)", 1.160050300e-03}, {"H3F3", 3.046837638e-09}, {"HF", 4.402662602e-03}, {"N2", 2.407377859e-07}, {"NH4F(cr)", 9.259178935e-05}, {"PbF2(II)", 3.086893155e-04}}}, "PbF2(I)"},
+    {"A flat flux maximum at 49 m/s: C6Cl6/Cr2O3/carbon black 17.7/30.5/51.8 with ions", {220, 90, 7}, {17.71, 30.4741, 51.8159}, 308.774, 17.8928,
+     {311.796, 1076.1627, 1.00910, 0.71682, {{"C(gr)", 0.93996}, {"CCL4", 0.01887}, {"Cr2O3(I)", 0.04103}}},
+     {310.100, 302.423, 4.3117, 80.61, 1.44348, 116.35, 136.49},
+     true, {310.106, 302.362, 4.3029, 80.59, 1.44242, 116.25, 136.34},
+     true},
 };
 
 class CeaReference : public testing::TestWithParam<CeaCase> {
@@ -247,10 +266,15 @@ TEST_P(CeaReference, ChamberAgrees)
         ExpectWithin(ours.cpEquilibrium, cea.cp, 0.005, "equilibrium cp");
     }
     const std::vector<double> fractions = MoleFractions(m_result.chamber.composition);
+    const ChemicalSystem& s = m_propellant->system;
     for (const auto& [name, fraction] : cea.mainSpecies) {
-        const int j = SpeciesIndex(m_propellant->system, name);
-        ASSERT_GE(j, 0) << name;
-        ExpectWithin(fractions[j], fraction, 0.01, name.c_str());
+        // A name can stand for several records (NASA's Cr2O3(I) either
+        // side of Cr2O3(I')): the fractions of all of them.
+        double named = 0.0;
+        for (std::size_t j = 0; j < s.SpeciesCount(); ++j)
+            named += s.species[j]->name == name ? fractions[j] : 0.0;
+        ASSERT_GE(SpeciesIndex(s, name), 0) << name;
+        ExpectWithin(named, fraction, 0.01, name.c_str());
     }
 }
 
@@ -521,6 +545,46 @@ TEST(CeaReferenceIons, ColdExitWithIonsConverges)
 }  // namespace
 
 namespace {
+
+// The largest mole fraction of an ion among the gases of a state.
+double LargestIonFraction(const ChemicalSystem& s, const Composition& x)
+{
+    const auto charge = std::find(s.elements.begin(), s.elements.end(), "E");
+    if (charge == s.elements.end())
+        return 0.0;
+    const std::size_t e = static_cast<std::size_t>(charge - s.elements.begin());
+    double largest = 0.0;
+    for (std::size_t j = 0; j < s.gasCount; ++j) {
+        if (s.Atoms(j, e) != 0.0)
+            largest = std::max(largest, x.moles[j] / x.gasMoles);
+    }
+    return largest;
+}
+
+// Physics first: ions that are all below 1e-12 of the gas carry no
+// enthalpy worth counting, so the run without them has the same throat and
+// exit.  Catches a converged step that a trace ion cut short (the throat
+// 1e-4 of ln T off its isentrope: pressure +0.11 %, CF +0.06 %) and a flat
+// flux maximum found by the solutions' noise (throat pressure 0.4 % away).
+TEST_P(CeaReference, IonsOfNoWeightMoveNothing)
+{
+    const CeaCase& c = GetParam();
+    if (!c.ions || LargestIonFraction(m_propellant->system, m_result.chamber.composition) > 1e-12)
+        return;  // no ions, or ions that count
+    const TestPropellant without = MakeTestPropellant(c.ingredients, c.masses, false);
+    RocketInput input;
+    input.chamberPressure = c.chamberPsia * kBarPerPsi;
+    input.exitPressure = c.exhaustPsia * kBarPerPsi;
+    const RocketResult r = ComputeRocket(without.system, without.propellant.enthalpy, input);
+    ASSERT_TRUE(r.ok) << r.message;
+    // The solutions are converged to about 1e-6 of the amounts; a throat
+    // on a flat maximum is placed to some 1e-5 of its pressure.
+    ExpectWithin(m_result.shifting.throat.properties.pressure, r.shifting.throat.properties.pressure, 1e-4,
+                 "throat pressure");
+    ExpectWithin(m_result.shifting.cstar, r.shifting.cstar, 1e-5, "c*");
+    ExpectWithin(m_result.shifting.cf, r.shifting.cf, 1e-5, "CF");
+    ExpectWithin(m_result.shifting.exit.areaRatio, r.shifting.exit.areaRatio, 1e-5, "Ae/At");
+}
 
 // Physics first for every row with ions: the gases' charges cancel at the
 // chamber and the throat (at a cold exit they may all lie under the floor).
