@@ -38,6 +38,8 @@ private:
     // ln(n_j/n) below which a gas counts as a trace: its step is limited so that
     // it cannot jump out of the traces in one iteration.
     static constexpr double kTraceLog = -18.420681;
+    // ln(n_j/n) to which a trace may rise in one step: 1e-4.
+    static constexpr double kTraceEdgeLog = -9.2103404;
     // The floor of ln(n_j/n): far below anything that matters, and above underflow.
     static constexpr double kFloorLog = -87.0;
     // The charge balance, as a part of the charges present, and the steps and

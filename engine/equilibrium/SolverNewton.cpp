@@ -281,7 +281,7 @@ double Solver::StepSize(const std::vector<double>& dlnN, double dlnn, double dln
             if (dlnN[j] > 0.0)
                 largest = std::max(largest, dlnN[j]);
         } else if (dlnN[j] >= 0.0 && dlnN[j] - dlnn != 0.0) {
-            trace = std::min(trace, std::fabs((-relative - 9.2103404) / (dlnN[j] - dlnn)));
+            trace = std::min(trace, std::fabs((kTraceEdgeLog - relative) / (dlnN[j] - dlnn)));
         }
     }
     return std::min({1.0, largest > 2.0 ? 2.0 / largest : 1.0, trace});
@@ -298,7 +298,7 @@ void Solver::HoldTracesAtTheirEdge(std::vector<double>& dlnN, double dlnn) const
     for (std::size_t j : m_gases) {
         const double relative = m_lnN[j] - m_lnn;
         if (relative <= kTraceLog)
-            dlnN[j] = std::min(dlnN[j], dlnn - relative - 9.2103404);
+            dlnN[j] = std::min(dlnN[j], dlnn + kTraceEdgeLog - relative);
     }
 }
 

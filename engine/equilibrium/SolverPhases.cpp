@@ -82,7 +82,6 @@ bool Solver::FixPhaseRanges()
             other = EdgePhase(c, t);
         if (other == kNone && (inRange || TakenOn(c, t)))
             continue;
-
         if (other == kNone || m_x.active[other]) {
             if (other != kNone)
                 m_x.moles[other] += m_x.moles[c];
