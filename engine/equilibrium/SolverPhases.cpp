@@ -68,9 +68,22 @@ bool Solver::FixPhaseRanges()
             const SpeciesProperties p = PropertiesAt(species, t);
             least = p.h - p.s - kPhaseMargin;
         }
+        // Records of one name are one phase (alpha iron either side of its
+        // Curie point, 1042 K): the record whose range covers T is taken,
+        // whatever the fits' last digits say, for its Cp is the phase's (the
+        // other's, taken 0.2 K past its end, was 0.1 % off in the mixture).
+        const bool covers = Covers(species, t);
+        for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount() && !covers; ++k) {
+            if (k != c && m_s.species[k]->name == species.name && Covers(*m_s.species[k], t)) {
+                const SpeciesProperties p = PropertiesAt(*m_s.species[k], t);
+                least = p.h - p.s;
+                other = k;
+            }
+        }
         for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount(); ++k) {
             if (k == c || m_s.phaseGroup[k] != m_s.phaseGroup[c] ||
-                !(inRange ? InRange(*m_s.species[k], t, m_o.rangeTolerance) : Covers(*m_s.species[k], t)))
+                !(inRange ? InRange(*m_s.species[k], t, m_o.rangeTolerance) : Covers(*m_s.species[k], t)) ||
+                (covers && m_s.species[k]->name == species.name))
                 continue;
             const SpeciesProperties p = PropertiesAt(*m_s.species[k], t);
             if (p.h - p.s < least) {

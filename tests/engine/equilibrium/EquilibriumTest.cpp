@@ -146,6 +146,33 @@ TEST(Equilibrium, IonsOnlyWhenAsked)
     EXPECT_GT(electrons, 1e-9);
 }
 
+// Iron and polybutadiene burn to 1041.77 K at 4924.8 psia, 0.23 K below
+// alpha iron's Curie point, where its data pass from one record of the
+// name Fe(a) to another.  The record held is the one whose range covers
+// the temperature.  Catches the other taken within the tolerance of a
+// transition, its fit extrapolated (the chamber's Cp 0.1 % off, a frozen
+// throat's 20 %).
+TEST(Equilibrium, HoldsTheRecordThatCoversTheTemperature)
+{
+    const TestPropellant p = MakeTestPropellant({6, 146}, {42.154, 57.846});
+    Conditions conditions;
+    conditions.pressure = 4924.8 * kBarPerPsi;
+    conditions.enthalpy = p.propellant.enthalpy;
+    const EquilibriumResult result = SolveEquilibrium(p.system, conditions);
+    ASSERT_TRUE(result.converged) << result.failure;
+    const double t = result.properties.temperature;
+    ASSERT_NEAR(t, 1041.77, 0.05);
+    int held = 0;
+    for (std::size_t j = p.system.gasCount; j < p.system.SpeciesCount(); ++j) {
+        if (result.composition.moles[j] <= 0.0 || p.system.species[j]->name != "Fe(a)")
+            continue;
+        ++held;
+        EXPECT_TRUE(Covers(*p.system.species[j], t)) << "the record from "
+                                                     << p.system.species[j]->LowestTemperature() << " K";
+    }
+    EXPECT_EQ(held, 1);
+}
+
 // Expanding an aluminised propellant through alumina's melting point swaps
 // the liquid for the solid, and at the melting point both stand together at
 // 2327 K.  Catches a phase kept past its range or an endless swap.
