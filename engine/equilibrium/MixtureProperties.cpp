@@ -214,10 +214,32 @@ FixedMixture::FixedMixture(const ChemicalSystem& s, const Composition& x) : m_s(
         if (x.moles[j] > 0.0)
             m_mixing -= x.moles[j] * (logs ? x.lnMoles[j] - lnn : std::log(x.moles[j] / m_gasMoles));
     }
+    m_namesakes.resize(s.SpeciesCount());
+    for (std::size_t j = s.gasCount; j < s.SpeciesCount(); ++j) {
+        for (std::size_t k = s.gasCount; k < s.SpeciesCount() && x.moles[j] > 0.0; ++k) {
+            if (k != j && s.species[k]->name == s.species[j]->name)
+                m_namesakes[j].push_back(k);
+        }
+    }
+}
+
+std::size_t FixedMixture::RecordAt(std::size_t j, double t) const
+{
+    if (j < m_s.gasCount || Covers(*m_s.species[j], t))
+        return j;
+    for (std::size_t k : m_namesakes[j]) {
+        if (Covers(*m_s.species[k], t))
+            return k;
+    }
+    return j;
 }
 
 // The species' fits at T summed with their amounts, and the temperatures
-// between which every species keeps the interval it has at T.
+// between which every species keeps the interval it has at T.  A phase
+// whose data come as records of one name takes the record covering T: the
+// composition is frozen, the phase is the same, only its fit changes (held
+// to the chamber's record, alpha iron's Cp above its Curie point, taken 35 K
+// below it at a frozen throat, came out 20 % high).
 void FixedMixture::Combine(double t)
 {
     std::fill(std::begin(m_a), std::end(m_a), 0.0);
@@ -228,9 +250,14 @@ void FixedMixture::Combine(double t)
         const double amount = m_x.moles[j];
         if (amount <= 0.0)
             continue;
+        const Species& record = *m_s.species[RecordAt(j, t)];
+        if (!m_namesakes[j].empty()) {
+            m_low = std::max(m_low, record.LowestTemperature());
+            m_high = std::min(m_high, record.HighestTemperature());
+        }
         // The interval PropertiesAt takes: the first whose top is at or
         // above T, else the last.
-        const std::vector<ThermoInterval>& intervals = m_s.species[j]->intervals;
+        const std::vector<ThermoInterval>& intervals = record.intervals;
         std::size_t k = 0;
         while (k + 1 < intervals.size() && t > intervals[k].high)
             ++k;

@@ -68,6 +68,10 @@ public:
 
 private:
     void Combine(double temperature);
+    // The record of species j's phase whose range covers T: j, or a record
+    // of the same name (a magnetic transition splits alpha iron's data in
+    // two at 1042 K); j where none covers it.
+    std::size_t RecordAt(std::size_t j, double temperature) const;
     // Cp/R, H/RT and S/R (at 1 bar, unmixed) of the mixture per gram.
     void Sums(double temperature, double& cpR, double& hRT, double& sR);
 
@@ -78,6 +82,7 @@ private:
     double m_low = 1.0, m_high = 0.0;  // where the summed fit holds: (low, high]
     double m_a[7] = {};
     double m_b0 = 0.0, m_b1 = 0.0;
+    std::vector<std::vector<std::size_t>> m_namesakes;   // of each condensed species held, the other records of its name
 };
 
 // Mole fractions of every species relative to all moles, condensed included.

@@ -570,11 +570,12 @@ private:
             const Species& species = *m_s.species[j];
             if (m_chamber.composition.moles[j] <= 0.0)
                 continue;
-            const double under = species.LowestTemperature() - t, over = t - species.HighestTemperature();
+            const auto [low, high] = RangeOfItsRecords(j);
+            const double under = low - t, over = t - high;
             if (std::max(under, over) > furthest) {
                 furthest = std::max(under, over);
-                text = ": frozen " + species.name + ", fitted " + Kelvin(species.LowestTemperature()) + " to " +
-                       Kelvin(species.HighestTemperature()) + ", would be taken far outside its range";
+                text = ": frozen " + species.name + ", fitted " + Kelvin(low) + " to " + Kelvin(high) +
+                       ", would be taken far outside its range";
             }
         }
         return text;
@@ -592,10 +593,25 @@ private:
 
     void NoteRange(const Composition& x, std::size_t j, double least)
     {
+        const double low = RangeOfItsRecords(j).first;
+        if (x.moles[j] > least && x.temperature < low - 50.0 && note.empty())
+            note = "frozen " + ChemistsSpeciesName(m_s.species[j]->name) +
+                   " is taken below its temperature range (from " + Kelvin(low) + ")";
+    }
+
+    // The range that the records of species j's name cover together (the
+    // frozen mixture takes the one covering the temperature).
+    std::pair<double, double> RangeOfItsRecords(std::size_t j) const
+    {
         const Species& species = *m_s.species[j];
-        if (x.moles[j] > least && x.temperature < species.LowestTemperature() - 50.0 && note.empty())
-            note = "frozen " + ChemistsSpeciesName(species.name) + " is taken below its temperature range (from " +
-                   Kelvin(species.LowestTemperature()) + ")";
+        double low = species.LowestTemperature(), high = species.HighestTemperature();
+        for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount() && j >= m_s.gasCount; ++k) {
+            if (m_s.species[k]->name == species.name) {
+                low = std::min(low, m_s.species[k]->LowestTemperature());
+                high = std::max(high, m_s.species[k]->HighestTemperature());
+            }
+        }
+        return {low, high};
     }
 
     const ChemicalSystem& m_s;

@@ -118,6 +118,44 @@ TEST(FixedMixture, AgreesWithTheSpeciesFits)
     }
 }
 
+// Magnetite's data come as two records of one name, split at its Curie
+// point (850 K).  A frozen composition holding the upper one has, below
+// 850 K, the lower one's properties: the same phase, its own fit.  Catches
+// the upper fit extrapolated down (frozen throats' Cp 2 % to 20 % off,
+// magnetite's and alpha iron's).
+TEST(FixedMixture, TakesTheRecordOfItsPhaseThatCoversTheTemperature)
+{
+    const TestPropellant p = MakeTestPropellant({56, 271, 289}, {23.7449, 40.4186, 35.8365});
+    Conditions chamber;
+    chamber.pressure = 3749.75 * kBarPerPsi;
+    chamber.enthalpy = p.propellant.enthalpy;
+    const EquilibriumResult c = SolveEquilibrium(p.system, chamber);
+    ASSERT_TRUE(c.converged) << c.failure;
+    std::size_t upper = 0, lower = 0;
+    for (std::size_t j = p.system.gasCount; j < p.system.SpeciesCount(); ++j) {
+        if (p.system.species[j]->name == "Fe3O4(cr)")
+            (p.system.species[j]->LowestTemperature() >= 850.0 ? upper : lower) = j;
+    }
+    ASSERT_NE(upper, lower);
+    ASSERT_GT(c.composition.moles[upper], 0.0) << "a chamber above 850 K holding the upper record";
+    FixedMixture mixture(p.system, c.composition);
+    for (double t : {1100.0, 849.0, 700.0, 851.0, 300.0}) {
+        Composition x = c.composition;
+        x.temperature = t;
+        x.pressure = 1.0;
+        if (t < 850.0) {
+            x.moles[lower] = x.moles[upper];
+            x.moles[upper] = 0.0;
+        }
+        const MixtureProperties expected = PropertiesOf(p.system, x, false);
+        double entropy = 0.0, cp = 0.0;
+        mixture.At(t, 0.0, entropy, cp);
+        // The same terms summed in another order, as above.
+        EXPECT_NEAR(entropy, expected.entropy, 1e-12 * std::fabs(expected.entropy) + 1e-12) << t << " K";
+        EXPECT_NEAR(cp, expected.cpFrozen, 1e-12 * expected.cpFrozen) << t << " K";
+    }
+}
+
 struct SeriesCase {
     const char* name;
     std::vector<int> ingredients;
