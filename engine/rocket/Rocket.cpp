@@ -101,12 +101,23 @@ EngineOptions SearchOptions(EngineOptions options)
     return options;
 }
 
+// A flow whose drop to the throat is under a hundredth of |H| (the
+// 49 m/s throat: 1.2 kJ/kg of 2,370) takes every point so converged: the
+// nozzle's convergence left its points' fluxes 7e-5 apart from the
+// search's, with ions on, where the solution from a neighbouring point
+// converges slowly.
+bool AlmostGasless(const EquilibriumResult& chamber)
+{
+    const MixtureProperties& c = chamber.properties;
+    return c.gasMoles * kGasConstant * c.temperature / 2.0 < 0.01 * std::fabs(c.enthalpy);
+}
+
 class Expansion {
 public:
     Expansion(const ChemicalSystem& system, const EquilibriumResult& chamber, bool frozen,
               const EngineOptions& options)
         : m_s(system), m_chamber(chamber), m_frozen(frozen), m_options(NozzleOptions(chamber, options)),
-          m_searchOptions(SearchOptions(m_options)) {}
+          m_searchOptions(SearchOptions(m_options)), m_precise(AlmostGasless(chamber)) {}
 
     std::string failure;
     std::string note;
@@ -426,7 +437,7 @@ private:
         conditions.held = Held::Entropy;
         conditions.pressure = pressure;
         conditions.entropy = m_chamber.properties.entropy;
-        if (m_searching) {
+        if (m_searching || m_precise) {
             // Where the solution cannot be carried that far (aluminium
             // boiling with KCl), the point is taken as the nozzle's others.
             EquilibriumResult precise = SolveEquilibrium(m_s, conditions, start, m_searchOptions);
@@ -620,6 +631,7 @@ private:
     const EngineOptions m_options;
     const EngineOptions m_searchOptions;
     bool m_searching = false;   // m_searchOptions in force
+    const bool m_precise;       // m_searchOptions for every point
     std::optional<FixedMixture> m_fixed;   // the chamber's composition, frozen
     double m_frozenStart = 0.0;            // K, the last frozen point's temperature
 };

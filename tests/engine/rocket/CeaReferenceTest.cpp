@@ -328,7 +328,18 @@ double MassFluxAt(const ChemicalSystem& system, const EquilibriumResult& chamber
     conditions.held = Held::Entropy;
     conditions.pressure = pressure;
     conditions.entropy = chamber.properties.entropy;
-    const EquilibriumResult r = SolveEquilibrium(system, conditions, &start);
+    // Converged ten thousand times further than by default, as far as the
+    // engine's search for the throat converges its points in an almost
+    // gasless flow: near its flat maximum (49 m/s at the throat) the
+    // default's error in the enthalpy drop moves a flux by 1e-4, more than
+    // the maximum's own variation over 1 % of the pressure.  Where a state
+    // cannot be carried that far (aluminium boiling with KCl), the default.
+    EngineOptions options;
+    options.convergence *= 1e-4;
+    options.temperatureConvergence *= 1e-4;
+    EquilibriumResult r = SolveEquilibrium(system, conditions, &start, options);
+    if (!r.converged)
+        r = SolveEquilibrium(system, conditions, &start);
     EXPECT_TRUE(r.converged) << r.failure;
     const double velocity = std::sqrt(2000.0 * (chamber.properties.enthalpy - r.properties.enthalpy));
     return r.properties.density * velocity;
