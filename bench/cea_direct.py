@@ -170,6 +170,7 @@ class Fits:
 
     def __init__(self, path=os.path.join(PACKAGE, "thermo.inp")):
         self.species = {}
+        self.formula = {}   # {name: {symbol: count}}
         with open(path, encoding="latin-1") as f:
             lines = f.read().splitlines()
         i = next(k for k, line in enumerate(lines) if line.startswith("thermo")) + 2
@@ -186,6 +187,10 @@ class Fits:
                     [value(second[0:16]), value(second[16:32])]
                 intervals.append((float(head[0:11]), float(head[11:22]), a, value(second[48:64]), value(second[64:80])))
             self.species.setdefault(name, intervals)
+            pairs = lines[i + 1][10:50]
+            self.formula.setdefault(name, {pairs[8 * k:8 * k + 2].strip().upper(): float(pairs[8 * k + 2:8 * k + 8])
+                                           for k in range(5) if pairs[8 * k:8 * k + 2].strip() and
+                                           float(pairs[8 * k + 2:8 * k + 8]) != 0.0})
             i += 2 + 3 * max(count, 1)
 
     def cp(self, name, t):
