@@ -217,7 +217,7 @@ FixedMixture::FixedMixture(const ChemicalSystem& s, const Composition& x) : m_s(
     m_namesakes.resize(s.SpeciesCount());
     for (std::size_t j = s.gasCount; j < s.SpeciesCount(); ++j) {
         for (std::size_t k = s.gasCount; k < s.SpeciesCount() && x.moles[j] > 0.0; ++k) {
-            if (k != j && s.species[k]->name == s.species[j]->name)
+            if (k != j && s.phaseGroup[k] == s.phaseGroup[j] && s.species[k]->name == s.species[j]->name)
                 m_namesakes[j].push_back(k);
         }
     }

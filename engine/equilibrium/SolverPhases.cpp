@@ -74,7 +74,8 @@ bool Solver::FixPhaseRanges()
         // other's, taken 0.2 K past its end, was 0.1 % off in the mixture).
         const bool covers = Covers(species, t);
         for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount() && !covers; ++k) {
-            if (k != c && m_s.species[k]->name == species.name && Covers(*m_s.species[k], t)) {
+            if (k != c && m_s.phaseGroup[k] == m_s.phaseGroup[c] && m_s.species[k]->name == species.name &&
+                Covers(*m_s.species[k], t)) {
                 const SpeciesProperties p = PropertiesAt(*m_s.species[k], t);
                 least = p.h - p.s;
                 other = k;

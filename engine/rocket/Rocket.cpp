@@ -604,8 +604,10 @@ private:
 
     void NoteRange(const Composition& x, std::size_t j, double least)
     {
+        if (x.moles[j] <= least || !note.empty() || x.temperature >= m_s.species[j]->LowestTemperature() - 50.0)
+            return;
         const double low = RangeOfItsRecords(j).first;
-        if (x.moles[j] > least && x.temperature < low - 50.0 && note.empty())
+        if (x.temperature < low - 50.0)
             note = "frozen " + ChemistsSpeciesName(m_s.species[j]->name) +
                    " is taken below its temperature range (from " + Kelvin(low) + ")";
     }
@@ -617,7 +619,7 @@ private:
         const Species& species = *m_s.species[j];
         double low = species.LowestTemperature(), high = species.HighestTemperature();
         for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount() && j >= m_s.gasCount; ++k) {
-            if (m_s.species[k]->name == species.name) {
+            if (m_s.phaseGroup[k] == m_s.phaseGroup[j] && m_s.species[k]->name == species.name) {
                 low = std::min(low, m_s.species[k]->LowestTemperature());
                 high = std::max(high, m_s.species[k]->HighestTemperature());
             }
