@@ -100,6 +100,70 @@ const GasTerms& TermsOf(const ChemicalSystem& s, GasTerms& own)
     return own;
 }
 
+namespace {
+
+// H/RT of one interval's fit at T (ln T given).
+double EnthalpyOf(const ThermoInterval& fit, double t, double lnT)
+{
+    const double* a = fit.a;
+    return -a[0] / (t * t) + a[1] * lnT / t + a[2] + a[3] * t / 2.0 + a[4] * t * t / 3.0 +
+           a[5] * t * t * t / 4.0 + a[6] * t * t * t * t / 5.0 + fit.b[0] / t;
+}
+
+// A step in H/RT between a record's intervals over which its data are two
+// parts of a phase meeting at a transition; fits meant to join differ by
+// some 1e-6.
+constexpr double kStep = 0.1;
+
+// The parts of a record whose fit steps in enthalpy between two of its
+// intervals (liquid aluminium nitride's 68 kJ/mol at 2700 K, its entropy
+// stepping to match): none when it has no step.  Taken as records of its
+// name, its parts meet at the step as two phases at a transition, and an
+// expansion through it holds the temperature there while the substance
+// passes; as one record the iteration went back and forth across the step
+// without end.
+std::vector<Species> PartsAtSteps(const Species& species)
+{
+    std::vector<Species> parts;
+    std::size_t first = 0;
+    const std::vector<ThermoInterval>& fits = species.intervals;
+    for (std::size_t k = 0; k + 1 < fits.size(); ++k) {
+        const double t = fits[k].high, lnT = std::log(t);
+        if (std::fabs(EnthalpyOf(fits[k + 1], t, lnT) - EnthalpyOf(fits[k], t, lnT)) < kStep)
+            continue;
+        parts.push_back(species);
+        parts.back().intervals.assign(fits.begin() + static_cast<std::ptrdiff_t>(first),
+                                      fits.begin() + static_cast<std::ptrdiff_t>(k + 1));
+        first = k + 1;
+    }
+    if (parts.empty())
+        return parts;
+    parts.push_back(species);
+    parts.back().intervals.assign(fits.begin() + static_cast<std::ptrdiff_t>(first), fits.end());
+    return parts;
+}
+
+// The condensed species with each record that steps replaced by its parts,
+// kept in `store`.
+std::vector<const Species*> SplitAtSteps(const std::vector<const Species*>& condensed, std::deque<Species>& store)
+{
+    std::vector<const Species*> split;
+    for (const Species* species : condensed) {
+        std::vector<Species> parts = PartsAtSteps(*species);
+        if (parts.empty()) {
+            split.push_back(species);
+            continue;
+        }
+        for (Species& part : parts) {
+            store.push_back(std::move(part));
+            split.push_back(&store.back());
+        }
+    }
+    return split;
+}
+
+}  // namespace
+
 std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& data,
                                                   const std::vector<std::string>& elements,
                                                   const std::vector<double>& elementMoles,
@@ -136,6 +200,10 @@ std::optional<ChemicalSystem> BuildChemicalSystem(const std::vector<Species>& da
     } else if (ions) {
         allowed.pop_back();
     }
+    auto splitRecords = std::make_shared<std::deque<Species>>();
+    condensed = SplitAtSteps(condensed, *splitRecords);
+    if (!splitRecords->empty())
+        system.splitRecords = std::move(splitRecords);
     system.species = gases;
     system.species.insert(system.species.end(), condensed.begin(), condensed.end());
     system.gasCount = gases.size();

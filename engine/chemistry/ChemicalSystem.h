@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ struct ChemicalSystem {
     // The nonzero atoms of each gas, from atoms; shared by the copies the
     // runs of a deck make, which change the element amounts alone.
     std::shared_ptr<const GasTerms> gasTerms;
+    // The records made by splitting one at a step of its fit, which species
+    // point into; shared by the copies.
+    std::shared_ptr<const std::deque<Species>> splitRecords;
 
     std::size_t ElementCount() const { return elements.size(); }
     std::size_t SpeciesCount() const { return species.size(); }

@@ -75,7 +75,7 @@ bool Solver::FixPhaseRanges()
         const bool covers = Covers(species, t);
         for (std::size_t k = m_s.gasCount; k < m_s.SpeciesCount() && !covers; ++k) {
             if (k != c && m_s.phaseGroup[k] == m_s.phaseGroup[c] && m_s.species[k]->name == species.name &&
-                Covers(*m_s.species[k], t)) {
+                Covers(*m_s.species[k], t) && !m_x.active[k]) {
                 const SpeciesProperties p = PropertiesAt(*m_s.species[k], t);
                 least = p.h - p.s;
                 other = k;

@@ -567,6 +567,13 @@ private:
                 if (std::fabs(intervals[k].high - t) <= 1e-6 * t)
                     names += (names.empty() ? " " : ", ") + m_s.species[j]->name;
             }
+            // A record held as its parts (see BuildChemicalSystem) steps
+            // where one part meets the next.
+            const auto [low, high] = RangeOfItsRecords(j);
+            const Species& part = *m_s.species[j];
+            if ((part.LowestTemperature() > low && std::fabs(part.LowestTemperature() - t) <= 1e-6 * t) ||
+                (part.HighestTemperature() < high && std::fabs(part.HighestTemperature() - t) <= 1e-6 * t))
+                names += (names.empty() ? " " : ", ") + part.name;
         }
         return names.empty() ? " a product" : names;
     }

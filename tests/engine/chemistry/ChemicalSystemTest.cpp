@@ -46,6 +46,52 @@ TEST_P(Mixing, ElementsWeighOneGram)
     EXPECT_NEAR(p.propellant.density, 1.0 / volume, 1e-12);
 }
 
+// The system's species counted as the data's records: a record held as
+// its parts (split at a step of its fit) counts once, by its first part.
+std::size_t RecordsOfTheData(const ChemicalSystem& s)
+{
+    std::size_t records = 0;
+    for (const Species* species : s.species) {
+        for (const Species& record : ShippedSpecies()) {
+            if (record.name == species->name && record.LowestTemperature() == species->LowestTemperature() &&
+                record.condensed == species->condensed) {
+                ++records;
+                break;
+            }
+        }
+    }
+    return records;
+}
+
+// A record whose fit steps in enthalpy between two of its intervals is
+// held as its parts, which meet at the step with the same Gibbs energy
+// and tile the record's range: liquid aluminium nitride's at 2700 K, 68
+// kJ/mol.  Catches the step left inside one record (an expansion through
+// it never converged) and parts that lose or overlap a range.
+TEST(ChemicalSystem, RecordSteppingInEnthalpyHeldAsItsParts)
+{
+    std::string message;
+    const std::optional<ChemicalSystem> s =
+        BuildChemicalSystem(ShippedSpecies(), {"AL", "N", "C", "H", "O"}, {0.01, 0.01, 0.01, 0.01, 0.01}, false, message);
+    ASSERT_TRUE(s) << message;
+    std::vector<std::size_t> parts;
+    for (std::size_t j = s->gasCount; j < s->SpeciesCount(); ++j) {
+        if (s->species[j]->name == "ALN(L)")
+            parts.push_back(j);
+    }
+    ASSERT_EQ(parts.size(), 2u);
+    const Species& below = *s->species[parts[0]];
+    const Species& above = *s->species[parts[1]];
+    EXPECT_EQ(below.LowestTemperature(), 1800.0);
+    EXPECT_EQ(below.HighestTemperature(), 2700.0);
+    EXPECT_EQ(above.LowestTemperature(), 2700.0);
+    EXPECT_EQ(above.HighestTemperature(), 6000.0);
+    EXPECT_EQ(s->phaseGroup[parts[0]], s->phaseGroup[parts[1]]);
+    const SpeciesProperties low = PropertiesAt(below, 2700.0), high = PropertiesAt(above, 2700.0);
+    EXPECT_NEAR(high.h - low.h, 68000.0 / (kGasConstant * 2700.0), 0.01);  // the step, in H/RT
+    EXPECT_NEAR(high.h - high.s, low.h - low.s, 1e-6);                   // G/RT continuous
+}
+
 // The products' system holds every species of the data made of the
 // propellant's elements alone, gases first, and no other; without ions no
 // charged species.  Catches a species of another element let in (an
@@ -62,7 +108,7 @@ TEST_P(Mixing, SystemHoldsTheSpeciesOfItsElements)
     std::size_t expected = 0;
     for (const Species& species : ShippedSpecies())
         expected += ofTheElements(species) && !species.IsIon() ? 1 : 0;
-    EXPECT_EQ(s.SpeciesCount(), expected);
+    EXPECT_EQ(RecordsOfTheData(s), expected);
     for (std::size_t j = 0; j < s.SpeciesCount(); ++j) {
         EXPECT_TRUE(ofTheElements(*s.species[j])) << s.species[j]->name;
         EXPECT_EQ(s.species[j]->condensed, s.IsCondensed(j)) << s.species[j]->name;
@@ -103,9 +149,9 @@ TEST(ChemicalSystem, SystemHoldsTheSpeciesOfItsElements)
                                         (ions && term.element == "E"));
                 expected += inside ? 1 : 0;
             }
-            ASSERT_EQ(masked->SpeciesCount(), expected);
-            ASSERT_EQ(byFormula->SpeciesCount(), expected);
-            for (std::size_t j = 0; j < expected; ++j)
+            ASSERT_EQ(RecordsOfTheData(*masked), expected);
+            ASSERT_EQ(masked->SpeciesCount(), byFormula->SpeciesCount());
+            for (std::size_t j = 0; j < masked->SpeciesCount(); ++j)
                 EXPECT_EQ(masked->species[j]->name, byFormula->species[j]->name);
         }
     }

@@ -636,10 +636,46 @@ TEST(CeaReferenceFrozen, HeldAtTheStepOfAlnLiquid)
     // step: the throat, at 2700 K, between its sides.
     const MixtureProperties& throat = frozen.throat.properties;
     EXPECT_NEAR(throat.temperature, 2700.0, 1e-6);
-    const double low = PropertiesAt(*p.system.species[SpeciesIndex(p.system, "ALN(L)")], 2699.999).h;
-    const double high = PropertiesAt(*p.system.species[SpeciesIndex(p.system, "ALN(L)")], 2700.001).h;
+    // The data's record, held as its parts either side of the step.
+    const auto aln = [&](double t) {
+        for (const Species* species : p.system.species) {
+            if (species->name == "ALN(L)" && Covers(*species, t))
+                return PropertiesAt(*species, t).h;
+        }
+        ADD_FAILURE() << "no record of ALN(L) covers " << t << " K";
+        return 0.0;
+    };
+    const double low = aln(2699.999);
+    const double high = aln(2700.001);
     EXPECT_GT(high - low, 3.0);   // the step itself, in H/RT
     EXPECT_LT(throat.enthalpy, r.chamber.properties.enthalpy);
+}
+
+// The same step in a shifting expansion: an aluminium-lithium alloy with
+// hexanitrostilbene passes 2700 K in the nozzle, where the iteration went
+// back and forth across the step and the run failed.  Held as two parts of
+// the record, the flow holds 2700 K while the nitride passes the step, as
+// through a melting point.  Physics first: the run computes, its throat
+// stands on that plateau with both parts, and no pressure around it carries
+// more flux.  (CEA takes the step as a jump of its fit and places its
+// throat off the plateau, 1.4 % in flux below it.)
+TEST(CeaReferenceSteps, AluminiumNitridesStepPassedAsATransition)
+{
+    const TestPropellant p = MakeTestPropellant({125, 167}, {13.076072, 86.923928});
+    const RocketResult r = RocketOf(p, 1830.944643, 0.540528);
+    ASSERT_TRUE(r.ok) << r.message;
+    const FlowPoint& throat = r.shifting.throat;
+    EXPECT_NEAR(throat.properties.temperature, 2700.0, 1e-3);
+    int parts = 0;
+    for (std::size_t j = p.system.gasCount; j < p.system.SpeciesCount(); ++j)
+        parts += p.system.species[j]->name == "ALN(L)" && throat.composition.moles[j] > 0.0 ? 1 : 0;
+    EXPECT_EQ(parts, 2);
+    for (double factor : {0.9, 0.95, 0.98, 1.02, 1.05, 1.1}) {
+        // The fluxes as the search compares them: a part in a million.
+        EXPECT_LE(MassFluxAt(p.system, r.chamber, throat.properties.pressure * factor, throat.composition),
+                  throat.massFlux * (1.0 + 1e-6))
+            << "at " << factor << " of the throat's pressure";
+    }
 }
 
 }  // namespace
