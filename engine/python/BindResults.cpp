@@ -30,11 +30,16 @@ std::string Figures(const char* format, double a, double b)
     return text;
 }
 
+// Records of one name (a phase's data in parts, standing together at
+// their junction) are summed under it.
 py::dict MoleFractions(const State& state)
 {
     py::dict fractions;
-    for (const SpeciesAmount& species : state.species)
-        fractions[py::str(species.name)] = species.moleFraction;
+    for (const SpeciesAmount& species : state.species) {
+        const py::str name(species.name);
+        const double before = fractions.contains(name) ? fractions[name].cast<double>() : 0.0;
+        fractions[name] = before + species.moleFraction;
+    }
     return fractions;
 }
 

@@ -293,3 +293,16 @@ def test_equilibrium_refuses_a_held_pair_it_does_not_compute(data, held):
     # Catches a pair of held properties silently taken as another.
     with pytest.raises(ValueError):
         tharsel.equilibrium(data, AP_HTPB_AL, **held)
+
+
+def test_records_of_one_name_are_summed_in_the_mole_fractions(data):
+    # Liquid aluminium nitride's record, held as two parts either side of its
+    # data's step at 2700 K, stands at the throat in both: its mole fraction
+    # is theirs together.  Catches one part's amount overwriting the other's.
+    r = tharsel.rocket(data, {125: 13.076072, 167: 86.923928},
+                       chamber_pressure=tharsel.pascal_from_psia(1830.944643),
+                       exit_pressure=tharsel.pascal_from_psia(0.540528))
+    throat = r.shifting.throat.state
+    parts = [a.mole_fraction for a in throat.species_amounts if a.name == "AlN(L)"]
+    assert len(parts) == 2
+    assert throat.species["AlN(L)"] == pytest.approx(sum(parts), rel=1e-12)
