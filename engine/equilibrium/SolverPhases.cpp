@@ -92,7 +92,11 @@ bool Solver::FixPhaseRanges()
                 other = k;
             }
         }
-        if (!inRange && other == kNone && !TakenOn(c, t))
+        // In a nozzle's expansion (the entropy held) the temperature left
+        // the range by cooling through it; in a chamber's or a fixed
+        // state's iteration it may be a first guess far off (291 K on the
+        // way to 1254 K), and the phase is dropped, to come back if wanted.
+        if (!inRange && other == kNone && !TakenOn(c, t) && m_c.held == Held::Entropy)
             other = EdgePhase(c, t);
         if (other == kNone && (inRange || TakenOn(c, t)))
             continue;

@@ -146,6 +146,24 @@ TEST(Equilibrium, IonsOnlyWhenAsked)
     EXPECT_GT(electrons, 1e-9);
 }
 
+// Potassium sulfate, lead 2-ethylhexoate and caesium nitrate at 183.8 psia
+// burn to 1254.05 K (CEA's chamber, with the same phases).  The iteration's
+// first steps pass 291 K, below the end of potassium sulfide's data; a
+// phase left there by a guess is dropped rather than carried over to the
+// substance's lowest phase, which led the iteration to a state without gas
+// and the run failed.  Catches a chamber's first guesses taken for a flow
+// cooling through a range.
+TEST(Equilibrium, AFirstGuessBeyondAPhasesDataDropsIt)
+{
+    const TestPropellant p = MakeTestPropellant({204, 274, 67}, {31.323572, 13.959216, 54.717213});
+    Conditions conditions;
+    conditions.pressure = 183.836498 * kBarPerPsi;
+    conditions.enthalpy = p.propellant.enthalpy;
+    const EquilibriumResult result = SolveEquilibrium(p.system, conditions);
+    ASSERT_TRUE(result.converged) << result.failure;
+    EXPECT_NEAR(result.properties.temperature, 1254.05, 0.001 * 1254.05);
+}
+
 // Iron and polybutadiene burn to 1041.77 K at 4924.8 psia, 0.23 K below
 // alpha iron's Curie point, where its data pass from one record of the
 // name Fe(a) to another.  The record held is the one whose range covers
