@@ -173,6 +173,8 @@ std::size_t Solver::EdgePhase(std::size_t j, double t) const
 // went over.
 bool Solver::PastTheEndOfTheData()
 {
+    if (m_c.held != Held::Entropy)
+        return false;   // not a flow cooling through the range (see FixPhaseRanges)
     const double t = m_x.temperature;
     for (std::size_t c : ActiveCondensed()) {
         if (InRange(*m_s.species[c], t, m_o.rangeTolerance) || TakenOn(c, t) || AboveTopPhase(c, t))
