@@ -5,6 +5,7 @@
 
 #include "Units.h"
 #include "Equilibrium.h"
+#include "BurntPropellant.h"
 #include "TestPropellant.h"
 
 namespace {
@@ -137,10 +138,7 @@ TEST(Equilibrium, IonsOnlyWhenAsked)
     EXPECT_EQ(SpeciesIndex(without.system, "e-"), -1);
     for (const Species* s : without.system.species)
         EXPECT_FALSE(s->IsIon()) << s->name;
-    Conditions conditions;
-    conditions.pressure = 1000 * kBarPerPsi;
-    conditions.enthalpy = with.propellant.enthalpy;
-    const EquilibriumResult result = SolveEquilibrium(with.system, conditions);
+    const EquilibriumResult result = Burnt(with, 1000 * kBarPerPsi);
     ASSERT_TRUE(result.converged);
     const double electrons = result.composition.moles[SpeciesIndex(with.system, "e-")];
     EXPECT_GT(electrons, 1e-9);
@@ -156,10 +154,7 @@ TEST(Equilibrium, IonsOnlyWhenAsked)
 TEST(Equilibrium, AFirstGuessBeyondAPhasesDataDropsIt)
 {
     const TestPropellant p = MakeTestPropellant({204, 274, 67}, {31.323572, 13.959216, 54.717213});
-    Conditions conditions;
-    conditions.pressure = 183.836498 * kBarPerPsi;
-    conditions.enthalpy = p.propellant.enthalpy;
-    const EquilibriumResult result = SolveEquilibrium(p.system, conditions);
+    const EquilibriumResult result = Burnt(p, 183.836498 * kBarPerPsi);
     ASSERT_TRUE(result.converged) << result.failure;
     EXPECT_NEAR(result.properties.temperature, 1254.05, 0.001 * 1254.05);
 }
@@ -173,10 +168,7 @@ TEST(Equilibrium, AFirstGuessBeyondAPhasesDataDropsIt)
 TEST(Equilibrium, HoldsTheRecordThatCoversTheTemperature)
 {
     const TestPropellant p = MakeTestPropellant({6, 146}, {42.154, 57.846});
-    Conditions conditions;
-    conditions.pressure = 4924.8 * kBarPerPsi;
-    conditions.enthalpy = p.propellant.enthalpy;
-    const EquilibriumResult result = SolveEquilibrium(p.system, conditions);
+    const EquilibriumResult result = Burnt(p, 4924.8 * kBarPerPsi);
     ASSERT_TRUE(result.converged) << result.failure;
     const double t = result.properties.temperature;
     ASSERT_NEAR(t, 1041.77, 0.05);
@@ -197,10 +189,7 @@ TEST(Equilibrium, HoldsTheRecordThatCoversTheTemperature)
 TEST(Equilibrium, AluminaFreezesThroughItsMeltingPoint)
 {
     const TestPropellant p = MakeTestPropellant({41, 42, 1}, {68, 14, 18});
-    Conditions chamber;
-    chamber.pressure = 1000 * kBarPerPsi;
-    chamber.enthalpy = p.propellant.enthalpy;
-    const EquilibriumResult c = SolveEquilibrium(p.system, chamber);
+    const EquilibriumResult c = Burnt(p, 1000 * kBarPerPsi);
     ASSERT_TRUE(c.converged);
     const int liquid = SpeciesIndex(p.system, "AL2O3(L)");
     int solid = -1;
@@ -250,10 +239,7 @@ TEST_P(IsentropicExponent, MatchesTheIsentrope)
 {
     const GammaCase& c = GetParam();
     const TestPropellant p = MakeTestPropellant(c.ingredients, c.masses);
-    Conditions chamber;
-    chamber.pressure = c.chamberBar;
-    chamber.enthalpy = p.propellant.enthalpy;
-    const EquilibriumResult start = SolveEquilibrium(p.system, chamber);
+    const EquilibriumResult start = Burnt(p, c.chamberBar);
     ASSERT_TRUE(start.converged) << start.failure;
     auto at = [&](double bar) {
         Conditions held;

@@ -15,6 +15,7 @@
 
 #include "CaseRun.h"  // kBarPerPsi
 #include "Rocket.h"
+#include "BurntPropellant.h"
 #include "TestPropellant.h"
 
 namespace {
@@ -200,15 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Propellants, TraceGases, testing::ValuesIn(kCases), Row
 TEST(TraceGasesBroughtBack, ColdStateFromHotStart)
 {
     const TestPropellant p = MakeTestPropellant({48, 50}, {55, 45});
-    Conditions chamber;
-    chamber.pressure = 1000 * kBarPerPsi;
-    chamber.enthalpy = p.propellant.enthalpy;
-    const EquilibriumResult hot = SolveEquilibrium(p.system, chamber);
+    const EquilibriumResult hot = Burnt(p, 1000 * kBarPerPsi);
     ASSERT_TRUE(hot.converged) << hot.failure;
     Conditions cold;
     cold.held = Held::Temperature;
     cold.temperature = 1000.0;
-    cold.pressure = chamber.pressure;
+    cold.pressure = 1000 * kBarPerPsi;
     const EquilibriumResult cool = SolveEquilibrium(p.system, cold, &hot.composition);
     const EquilibriumResult coolFull = SolveEquilibrium(p.system, cold, &hot.composition, FullIteration());
     ASSERT_TRUE(cool.converged && coolFull.converged) << cool.failure << coolFull.failure;
@@ -235,10 +233,7 @@ TEST(TraceGasesBroughtBack, ColdStateFromHotStart)
 TEST(TraceGasesHeldOut, ElementOfTracesAloneKeepsAGas)
 {
     const TestPropellant p = MakeTestPropellant({41, 42, 1, 14}, {68, 14, 18, 1e-15});
-    Conditions chamber;
-    chamber.pressure = 1000 * kBarPerPsi;
-    chamber.enthalpy = p.propellant.enthalpy;
-    const EquilibriumResult c = SolveEquilibrium(p.system, chamber);
+    const EquilibriumResult c = Burnt(p, 1000 * kBarPerPsi);
     ASSERT_TRUE(c.converged) << c.failure;
     const auto iron = std::find(p.system.elements.begin(), p.system.elements.end(), "FE");
     ASSERT_NE(iron, p.system.elements.end());
@@ -256,7 +251,7 @@ TEST(TraceGasesHeldOut, ElementOfTracesAloneKeepsAGas)
     }
     Conditions throat;
     throat.held = Held::Entropy;
-    throat.pressure = 0.57 * chamber.pressure;
+    throat.pressure = 0.57 * 1000 * kBarPerPsi;
     throat.entropy = c.properties.entropy;
     const EquilibriumResult t = SolveEquilibrium(p.system, throat, &start);
     ASSERT_TRUE(t.converged) << t.failure;

@@ -13,6 +13,7 @@
 #include "CaseRun.h"
 #include "Equilibrium.h"
 #include "LinearSystem.h"
+#include "BurntPropellant.h"
 #include "TestPropellant.h"
 
 namespace {
@@ -85,10 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FixedMixture, AgreesWithTheSpeciesFits)
 {
     const TestPropellant p = MakeTestPropellant({41, 42, 1}, {68, 14, 18});
-    Conditions chamber;
-    chamber.pressure = 1000 * kBarPerPsi;
-    chamber.enthalpy = p.propellant.enthalpy;
-    const EquilibriumResult c = SolveEquilibrium(p.system, chamber);
+    const EquilibriumResult c = Burnt(p, 1000 * kBarPerPsi);
     ASSERT_TRUE(c.converged) << c.failure;
     FixedMixture mixture(p.system, c.composition);
     for (double t : {3400.0, 2500.0, 1200.0, 1000.0, 999.0, 600.0, 1000.5, 2400.0, 6500.0, 300.0, 3300.0}) {
@@ -126,10 +124,7 @@ TEST(FixedMixture, AgreesWithTheSpeciesFits)
 TEST(FixedMixture, TakesTheRecordOfItsPhaseThatCoversTheTemperature)
 {
     const TestPropellant p = MakeTestPropellant({56, 271, 289}, {23.7449, 40.4186, 35.8365});
-    Conditions chamber;
-    chamber.pressure = 3749.75 * kBarPerPsi;
-    chamber.enthalpy = p.propellant.enthalpy;
-    const EquilibriumResult c = SolveEquilibrium(p.system, chamber);
+    const EquilibriumResult c = Burnt(p, 3749.75 * kBarPerPsi);
     ASSERT_TRUE(c.converged) << c.failure;
     std::size_t upper = 0, lower = 0;
     for (std::size_t j = p.system.gasCount; j < p.system.SpeciesCount(); ++j) {
